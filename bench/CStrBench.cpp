@@ -1,0 +1,48 @@
+// A churn of short strings: construct, append, format, compare, destroy. CStr (secure,
+// exact-size, wiped) against the same work on std::string. Goal: CStr at most 2.0x.
+#include <benchmark/benchmark.h>
+#include <corvella/Corvella.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kStrings = 1000000;
+
+void BM_CStrChurn(benchmark::State& state) {
+  for (auto _ : state) {
+    int equal = 0;
+    for (int i = 0; i < kStrings; ++i) {
+      CStr name("account");
+      name.Append("-key");
+      CStr line;
+      line.Format("%s:%d", static_cast<const char*>(name), i);
+      equal += Compare(line, name) == 0;
+      benchmark::DoNotOptimize(line);
+    }
+    benchmark::DoNotOptimize(equal);
+  }
+  state.SetItemsProcessed(state.iterations() * kStrings);
+}
+BENCHMARK(BM_CStrChurn)->Unit(benchmark::kMillisecond);
+
+void BM_StdStringChurn(benchmark::State& state) {
+  for (auto _ : state) {
+    int equal = 0;
+    for (int i = 0; i < kStrings; ++i) {
+      std::string name("account");
+      name.append("-key");
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%s:%d", name.c_str(), i);
+      std::string line(buffer);
+      equal += line.compare(name) == 0;
+      benchmark::DoNotOptimize(line);
+    }
+    benchmark::DoNotOptimize(equal);
+  }
+  state.SetItemsProcessed(state.iterations() * kStrings);
+}
+BENCHMARK(BM_StdStringChurn)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+std::string g_home;
+}
+
+void SetTestHome(const std::string& home) { g_home = home; }
+
+const std::string& TestHome() { return g_home; }
+
+std::string ScreenshotDir() {
+  const char* dir = std::getenv("CORVELLA_SCREENSHOT_DIR");
+  std::string path = dir != nullptr && *dir != '\0' ? dir : g_home + "/screenshots";
+  std::filesystem::create_directories(path);
+  return path;
+}

@@ -1,0 +1,34 @@
+// The demo's window: one tab per language with the strings loaded in it, and a tab with
+// every image of the library.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "DemoContent.h"
+
+class QScrollArea;
+class QTabWidget;
+
+class DemoWindow : public QWidget {
+ public:
+  DemoWindow(const QString& title, const std::vector<LanguageStrings>& languages, const ImageSet& images,
+             QWidget* parent = nullptr);
+
+  // Gives the window the size at which no tab needs to scroll.
+  void FitContents();
+
+  int TabCount() const;
+  // File name (without extension) for the picture of tab index.
+  QString TabFileStem(int index) const;
+  // Brings tab index to the front and renders the whole window.
+  QPixmap GrabTab(int index);
+  void ShowTab(int index);
+
+ private:
+  QTabWidget* m_tabs;
+  std::vector<QScrollArea*> m_pages;
+  std::vector<QString> m_fileStems;
+};

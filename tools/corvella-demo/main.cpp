@@ -1,0 +1,172 @@
+// corvella-demo: shows what libcorvella knows through its public interface only. It prints
+// the library's strings in each of the six languages, shows them and the library's images in
+// a window, and writes a picture of every tab and every image as PNG files.
+//
+//   corvella-demo [--out DIR] [--no-window]
+//
+// Without a display (or with --no-window, or on the offscreen platform) it writes the files
+// and exits; otherwise it also shows the window until it is closed.
+#include <corvella/Corvella.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DemoContent.h"
+#include "DemoWindow.h"
+
+namespace {
+
+constexpr const char* kDefaultOutputFolder = "corvella-demo-output";
+constexpr int kInitialWidth = 960;
+constexpr int kInitialHeight = 640;
+
+struct Options {
+  QString outputFolder = QString::fromLatin1(kDefaultOutputFolder);
+  bool noWindow = false;
+  bool help = false;
+};
+
+void PrintUsage(std::FILE* out) {
+  std::fputs(
+      "Usage: corvella-demo [--out DIR] [--no-window]\n"
+      "  --out DIR     folder for the PNG files (default: ./corvella-demo-output)\n"
+      "  --no-window   write the files and exit without showing the window\n",
+      out);
+}
+
+// Parses what QApplication left of the command line. Returns false after reporting a mistake.
+bool ParseOptions(const QStringList& arguments, Options& options) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--out")) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+        std::fputs("corvella-demo: --out needs a folder\n", stderr);
+        return false;
+      }
+      options.outputFolder = arguments[++i];
+    } else if (argument.startsWith(QLatin1String("--out="))) {
+      options.outputFolder = argument.mid(6);
+      if (options.outputFolder.isEmpty()) {
+        std::fputs("corvella-demo: --out needs a folder\n", stderr);
+        return false;
+      }
+    } else if (argument == QLatin1String("--no-window")) {
+      options.noWindow = true;
+    } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      options.help = true;
+    } else {
+      std::fprintf(stderr, "corvella-demo: unknown argument \"%s\"\n", argument.toLocal8Bit().constData());
+      PrintUsage(stderr);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WantsNoWindow(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--no-window") == 0) return true;
+  return false;
+}
+
+bool SavePng(const QImage& image, const QDir& folder, const QString& stem, int& written) {
+  const QString path = folder.absoluteFilePath(stem + QLatin1String(".png"));
+  if (!image.save(path, "PNG")) {
+    std::fprintf(stderr, "corvella-demo: cannot write %s\n", path.toLocal8Bit().constData());
+    return false;
+  }
+  std::printf("wrote %s\n", path.toLocal8Bit().constData());
+  ++written;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The platform has to be chosen before QApplication exists.
+  const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (WantsNoWindow(argc, argv) || noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  Options options;
+  if (!ParseOptions(QApplication::arguments(), options)) return 2;
+  if (options.help) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  const bool showWindow = !options.noWindow && !offscreen;
+
+  const std::uint16_t threadLanguage = GetCurrentLanguage();
+  std::printf("Thread language: %s (index %u)\n\n", static_cast<const char*>(LanguageCode(threadLanguage)),
+              static_cast<unsigned>(threadLanguage));
+
+  std::vector<LanguageStrings> languages;
+  std::string error;
+  if (!CollectAllLanguages(languages, error)) {
+    std::fprintf(stderr, "corvella-demo: %s\n", error.c_str());
+    return 1;
+  }
+  for (const LanguageStrings& language : languages) PrintLanguage(language, stdout);
+  std::printf("Thread language restored to %s\n\n", static_cast<const char*>(LanguageCode(GetCurrentLanguage())));
+
+  ImageSet images;
+  if (!images.Load(error)) {
+    std::fprintf(stderr, "corvella-demo: %s\n", error.c_str());
+    return 1;
+  }
+  const CStr maker = Corvella_LoadString(2);
+  if (maker.IsEmpty()) {
+    std::fputs("corvella-demo: string 2 (maker) is missing\n", stderr);
+    return 1;
+  }
+
+  const QDir folder(options.outputFolder);
+  if (!QDir().mkpath(folder.absolutePath())) {
+    std::fprintf(stderr, "corvella-demo: cannot create the folder %s\n",
+                 folder.absolutePath().toLocal8Bit().constData());
+    return 1;
+  }
+
+  DemoWindow window(QString::fromUtf8(static_cast<const char*>(maker)) + QLatin1String(" demo"), languages, images);
+  window.resize(kInitialWidth, kInitialHeight);
+  window.show();
+  QApplication::processEvents();
+  // The pictures are taken at the full size, whatever the screen, so no text is cut in them.
+  window.FitContents();
+
+  int written = 0;
+  for (int i = 0; i < window.TabCount(); ++i)
+    if (!SavePng(window.GrabTab(i).toImage(), folder, window.TabFileStem(i), written)) return 1;
+  for (const DemoImage* image : images.All())
+    if (!SavePng(*image->image, folder, image->fileStem, written)) return 1;
+
+  if (!showWindow) {
+    const char* reason = options.noWindow ? "--no-window was given"
+                         : noDisplay      ? "no display, ran on the offscreen platform"
+                                          : "the offscreen platform was chosen";
+    std::printf("\nNo window shown (%s); wrote %d files to %s\n", reason, written,
+                folder.absolutePath().toLocal8Bit().constData());
+    return 0;
+  }
+  if (const QScreen* screen = window.screen(); screen != nullptr) {
+    const QRect available = screen->availableGeometry();
+    const QSize fitting = window.size().boundedTo(available.size() * 9 / 10);
+    if (fitting != window.size()) {
+      window.resize(fitting);
+      window.move(available.center() - QPoint(fitting.width() / 2, fitting.height() / 2));
+    }
+  }
+  std::printf("\nWrote %d files to %s; showing the window until it is closed\n", written,
+              folder.absolutePath().toLocal8Bit().constData());
+  std::fflush(stdout);
+  window.ShowTab(0);
+  return QApplication::exec();
+}
