@@ -81,6 +81,7 @@ class CORVELLA_API CStr {
   friend CORVELLA_API CStr operator+(const CStr&, const char*);
   friend CORVELLA_API CStr operator+(const char*, const CStr&);
   friend CORVELLA_API CStr operator+(const CStr&, const CStr&);
+  friend CORVELLA_API CStr FormatV(const char*, va_list);
   static CStr Concat(const char* left, int leftLength, const char* right, int rightLength);
   void Assign(const char* text, int length);
   void Release();

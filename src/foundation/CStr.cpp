@@ -1,5 +1,7 @@
 #include "corvella/CStr.h"
 
+#include <pthread.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,25 +28,29 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 constexpr int kFormatBufferSize = 65536;
 
 // The per-thread formatting work buffer, in secure memory. What a format wrote into it is
-// wiped as soon as it has been copied out.
-class CFormatBuffer {
- public:
-  ~CFormatBuffer() {
-    if (m_buffer != nullptr) {
-      explicit_bzero(m_buffer, kFormatBufferSize);
-      SecureFree(m_buffer);
-    }
-  }
-  char* Get() {
-    if (m_buffer == nullptr) m_buffer = static_cast<char*>(SecureAlloc(kFormatBufferSize));
-    return m_buffer;
-  }
+// wiped as soon as it has been copied out, so it holds nothing between calls; a thread-specific
+// key releases it when the thread ends. Plain initial-exec thread data keeps the common path
+// free of calls.
+thread_local char* t_formatBuffer __attribute__((tls_model("initial-exec"))) = nullptr;
+pthread_key_t g_formatBufferKey;
 
- private:
-  char* m_buffer = nullptr;
-};
+void ReleaseFormatBuffer(void* buffer) {
+  SecureFree(buffer);
+  t_formatBuffer = nullptr;
+}
 
-thread_local CFormatBuffer t_formatBuffer;
+char* FormatBuffer() {
+  if (t_formatBuffer != nullptr) return t_formatBuffer;
+  static const bool keyMade = pthread_key_create(&g_formatBufferKey, &ReleaseFormatBuffer) == 0;
+  char* buffer = static_cast<char*>(SecureAlloc(kFormatBufferSize));
+  if (buffer == nullptr) return nullptr;
+  if (!keyMade || pthread_setspecific(g_formatBufferKey, buffer) != 0) {
+    SecureFree(buffer);
+    return nullptr;
+  }
+  t_formatBuffer = buffer;
+  return buffer;
+}
 
 }  // namespace
 
@@ -274,7 +280,7 @@ CStr CStr::Format(const char* format, ...) {
 
 CStr FormatV(const char* format, va_list args) {
   if (format == nullptr) return CStr("");
-  char* work = t_formatBuffer.Get();
+  char* work = FormatBuffer();
   if (work == nullptr) return CStr();
   const int written = std::vsnprintf(work, kFormatBufferSize, format, args);
   if (written < 0) {
@@ -282,7 +288,8 @@ CStr FormatV(const char* format, va_list args) {
     return CStr("");
   }
   const std::size_t used = written < kFormatBufferSize ? static_cast<std::size_t>(written) : kFormatBufferSize - 1;
-  CStr result(work);
+  CStr result;
+  result.Assign(work, static_cast<int>(used));
   explicit_bzero(work, used);
   return result;
 }
