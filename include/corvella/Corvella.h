@@ -1,11 +1,23 @@
 // libcorvella: the one header a product includes to reach the whole library.
 #pragma once
 
+#include "corvella/CConfig.h"
+#include "corvella/CFileStream.h"
+#include "corvella/CMemoryStream.h"
+#include "corvella/CSerialStream.h"
+#include "corvella/CSizeStream.h"
 #include "corvella/CStr.h"
 #include "corvella/CStrList.h"
+#include "corvella/CVariant.h"
+#include "corvella/CVariantContainer.h"
+#include "corvella/CVariantFileObject.h"
 #include "corvella/CorvellaExport.h"
+#include "corvella/FileUtils.h"
+#include "corvella/FileWalk.h"
 #include "corvella/Formatting.h"
 #include "corvella/Language.h"
+#include "corvella/Registry.h"
+#include "corvella/RegistryExport.h"
 #include "corvella/Resources.h"
 #include "corvella/SecureMemory.h"
 #include "corvella/Status.h"

@@ -12,8 +12,10 @@ enum CorvellaStatus : unsigned int {
   RESULT_WRONG_STREAM_MODE = 60,    // a stream was used in the wrong direction
   RESULT_OUT_OF_MEMORY = 101,       // a buffer could not be allocated
   RESULT_NO_VERSION_INFO = 200,     // a file has no version information
+  RESULT_CANNOT_OPEN_FILE = 204,    // a file to stream (file object, file stream) could not be opened
   RESULT_CANNOT_WRITE_FILE = 205,   // a text file could not be opened for writing
   RESULT_FOLDER_MISSING = 220,      // the start folder of a walk does not exist
   RESULT_FOLDER_UNLISTABLE = 221,   // the start folder of a walk cannot be listed
+  RESULT_PATH_REFUSED = 221,        // a path from a stream would leave its base folder (same number)
   RESULT_CANNOT_CREATE_FOLDER = 234 // a parent folder could not be created
 };

@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
-#include "ExportGuard.h"
+#include "foundation/ExportGuard.h"
 #include "ImageHandles.h"
 #include "ResourceLookup.h"
 #include "ResourceTables.h"

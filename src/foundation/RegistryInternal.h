@@ -1,0 +1,24 @@
+// Registry operations the library's own tools and parsers need beyond the public ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvella/CStr.h"
+#include "corvella/Registry.h"
+
+// Reads a value's type and raw bytes. False when the key or value is missing or unreadable.
+bool RegistryReadValue(HKEY root, const char* path, const char* name, std::uint32_t* type,
+                       std::vector<unsigned char>* data);
+// Writes a value of any type, creating the key when needed. Error flag as the public setters.
+unsigned int RegistrySetValue(HKEY root, const char* path, const char* name, std::uint32_t type, const void* data,
+                              std::size_t size);
+// The root of a name: "HKEY_CURRENT_USER" and the other full names, or the short forms HKCR,
+// HKCU, HKLM, HKU and HKCC, ASCII case ignored. Null for anything else.
+HKEY RegistryRootFromName(const char* name);
+// One value line of the export text, without its line end: "name"=data or @=data.
+std::string RegistryValueLine(const char* name, std::uint32_t type, const std::vector<unsigned char>& data);
+// Why the calling thread's last failed registry operation failed (empty when none did).
+CStr RegistryLastError();

@@ -1,0 +1,112 @@
+#include "corvella/CConfig.h"
+
+#include "corvella/FileUtils.h"
+#include "corvella/Language.h"
+#include "platform/AutostartEntry.h"
+#include "foundation/ExportGuard.h"
+
+namespace {
+
+constexpr const char* kDontShowSection = "DontShowDialogs";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+}  // namespace
+
+CConfig::CConfig(const char* basePath) : m_strBasePath(basePath != nullptr ? basePath : "") {}
+
+CStr CConfig::SectionKey(const char* section) const {
+  if (section == nullptr || *section == '\0') return m_strBasePath;
+  return AddTrailingSlash(m_strBasePath) + section;
+}
+
+int CConfig::ValueExists(HKEY root, const char* section, const char* name) const {
+  return CallGuarded(0, [&] { return RegistryValueExists(root, SectionKey(section), name); });
+}
+
+CStr CConfig::GetString(HKEY root, const char* section, const char* name) const {
+  return CallGuarded(CStr(""), [&] {
+    CStr value("");
+    if (RegistryGetString(root, SectionKey(section), name, &value) != 0) return CStr("");
+    return value;
+  });
+}
+
+std::uint32_t CConfig::GetDWORD(HKEY root, const char* section, const char* name) const {
+  return CallGuarded(std::uint32_t{0}, [&] {
+    std::uint32_t value = 0;
+    return RegistryGetDWORD(root, SectionKey(section), name, &value) == 0 ? value : 0u;
+  });
+}
+
+void CConfig::SetDWORD(HKEY root, const char* section, const char* name, std::uint32_t value) const {
+  CallGuardedVoid([&] { RegistrySetDWORD(root, SectionKey(section), name, value); });
+}
+
+CVariant CConfig::GetVariant(HKEY root, const char* section, const char* name) const {
+  return CallGuarded(CVariant(), [&] {
+    CVariant value;
+    value.ReadFromRegistry(root, SectionKey(section), name);
+    return value;
+  });
+}
+
+void CConfig::SetVariant(HKEY root, const char* section, const char* name, CVariant value) const {
+  CallGuardedVoid([&] { value.WriteToRegistry(root, SectionKey(section), name); });
+}
+
+std::uint32_t CConfig::GetDontShow(const char* name) const {
+  return GetDWORD(HKEY_CURRENT_USER, kDontShowSection, name);
+}
+
+void CConfig::SetDontShow(const char* name, std::uint32_t value) const {
+  SetDWORD(HKEY_CURRENT_USER, kDontShowSection, name, value);
+}
+
+void CConfig::ResetDontShow(const char* name) const {
+  CallGuardedVoid([&] {
+    const CStr key = SectionKey(kDontShowSection);
+    if (name != nullptr && *name != '\0') {
+      RegistryDeleteValue(HKEY_CURRENT_USER, key, name);
+      return;
+    }
+    // The whole list first, so that deleting does not disturb the listing.
+    CStrList names;
+    if (RegistryEnumValues(HKEY_CURRENT_USER, key, &names) != 0) return;
+    for (int i = 0; i < names.GetCount(); ++i) RegistryDeleteValue(HKEY_CURRENT_USER, key, names.GetAt(i));
+  });
+}
+
+int CConfig::GetAutostart(const char* name) const {
+  return CallGuarded(0, [&] { return RegistryValueExists(HKEY_CURRENT_USER, kRunKey, name); });
+}
+
+void CConfig::SetAutostart(const char* name, int flag) const {
+  CallGuardedVoid([&] {
+    if (name == nullptr || *name == '\0') return;
+    if (flag == 0) {
+      RegistryDeleteValue(HKEY_CURRENT_USER, kRunKey, name);
+      RemoveAutostartEntry(name);
+      return;
+    }
+    const std::string executable = RunningExecutablePath();
+    if (executable.empty()) return;
+    const CStr command = "\"" + ToBackslashes(executable.c_str()) + "\" /booting";
+    RegistrySetString(HKEY_CURRENT_USER, kRunKey, name, command);
+    WriteAutostartEntry(name, executable);
+  });
+}
+
+int CConfig::GetStartHidden(const char* name) const {
+  return GetDWORD(HKEY_CURRENT_USER, name, "StartHidden") != 0 ? 1 : 0;
+}
+
+void CConfig::SetStartHidden(const char* name, int flag) const {
+  SetDWORD(HKEY_CURRENT_USER, name, "StartHidden", flag != 0 ? 1 : 0);
+}
+
+std::uint16_t CConfig::GetLanguage() const {
+  return CallGuarded(std::uint16_t{0}, [&] {
+    const CStr code = GetString(HKEY_CURRENT_USER, nullptr, "Language");
+    return code.IsEmpty() ? GetCurrentLanguage() : LanguageFromCode(code);
+  });
+}

@@ -1,0 +1,133 @@
+// Several processes on one hive, and a writer killed in the middle of its work. The writers
+// are a separate small program (no Qt), started with posix_spawn.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "corvella/Registry.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateRegistry.h"
+
+namespace {
+
+pid_t StartWriter(const std::vector<std::string>& args, int* output) {
+  std::vector<std::string> argv{CORVELLA_REGISTRY_WRITER};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return StartProgram(argv, {}, output);
+}
+
+std::string ValueName(int writer, long n) {
+  std::string name = "w";
+  return name.append(std::to_string(writer)).append("-").append(std::to_string(n));
+}
+
+std::string IntegrityCheck(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+TEST(RegistryReliability, EightProcessesWritingIntoOneKeyLoseNothing) {
+  PrivateRegistry registry;
+  constexpr int kWriters = 8;
+  constexpr int kValues = 500;
+  const char* key = "Software/Corvella/Shared";
+  std::vector<pid_t> writers;
+  for (int id = 0; id < kWriters; ++id) {
+    writers.push_back(StartWriter({registry.Folder(), key, std::to_string(id), std::to_string(kValues)}, nullptr));
+    ASSERT_GT(writers.back(), 0);
+  }
+  for (pid_t pid : writers) EXPECT_EQ(WaitExitCode(pid), 0);
+
+  CStrList names;
+  ASSERT_EQ(RegistryEnumValues(HKEY_CURRENT_USER, key, &names), 0u);
+  EXPECT_EQ(names.GetCount(), kWriters * kValues);
+  for (int id = 0; id < kWriters; ++id) {
+    for (long n = 0; n < kValues; ++n) {
+      std::uint32_t value = 0;
+      ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key, ValueName(id, n).c_str(), &value), 0u) << ValueName(id, n);
+      EXPECT_EQ(value, static_cast<std::uint32_t>(id * 1000000 + n));
+    }
+  }
+  EXPECT_EQ(IntegrityCheck(registry.UserHive()), "ok");
+}
+
+// Reads are served from memory while the hive is unchanged: a change by another process must
+// show at the next read all the same.
+TEST(RegistryReliability, ReadsSeeWhatAnotherProcessWroteSinceTheLastRead) {
+  PrivateRegistry registry;
+  const char* key = "Software/Corvella/Seen";
+  constexpr int kValues = 20;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (long n = 0; n < kValues; ++n) {
+      ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, ValueName(round, n).c_str(), 1), 0u);
+      std::uint32_t value = 0;
+      ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key, ValueName(round, n).c_str(), &value), 0u);
+      ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key, ValueName(round, n).c_str(), &value), 0u);
+      ASSERT_EQ(value, 1u);
+    }
+    std::uint32_t missing = 0;
+    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key, ValueName(round, kValues).c_str(), &missing), 1u);
+    const pid_t pid = StartWriter({registry.Folder(), key, std::to_string(round), std::to_string(kValues + 1)}, nullptr);
+    ASSERT_EQ(WaitExitCode(pid), 0);
+    for (long n = 0; n <= kValues; ++n) {
+      std::uint32_t value = 0;
+      ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key, ValueName(round, n).c_str(), &value), 0u) << n;
+      EXPECT_EQ(value, static_cast<std::uint32_t>(round * 1000000 + n));
+    }
+  }
+}
+
+TEST(RegistryReliability, AWriterKilledMidRunKeepsEveryWriteThatReturned) {
+  PrivateRegistry registry;
+  // Kill points from the very first writes to well into the run.
+  const long killAfter[] = {1, 40, 300, 900};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(killAfter[round]);
+    const std::string key = "Software/Corvella/Kill" + std::to_string(round);
+    int output = -1;
+    const pid_t pid = StartWriter({registry.Folder(), key, std::to_string(round), "100000000", "report"}, &output);
+    ASSERT_GT(pid, 0);
+    long reported = -1;
+    std::string pending;
+    bool killed = false;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(output, buffer, sizeof buffer);
+      if (got <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(got));
+      std::size_t newline;
+      while ((newline = pending.find('\n')) != std::string::npos) {
+        reported = std::stol(pending.substr(0, newline));
+        pending.erase(0, newline + 1);
+      }
+      if (!killed && reported + 1 >= killAfter[round]) {
+        kill(pid, SIGKILL);
+        killed = true;
+      }
+    }
+    close(output);
+    EXPECT_EQ(WaitExitCode(pid), 128 + SIGKILL);
+    ASSERT_TRUE(killed);
+
+    EXPECT_EQ(IntegrityCheck(registry.UserHive()), "ok");
+    for (long n = 0; n <= reported; ++n) {
+      std::uint32_t value = 0;
+      ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, key.c_str(), ValueName(round, n).c_str(), &value), 0u) << n;
+      EXPECT_EQ(value, static_cast<std::uint32_t>(round * 1000000 + n));
+    }
+  }
+}
+
+}  // namespace

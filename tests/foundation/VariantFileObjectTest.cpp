@@ -1,0 +1,243 @@
+#include "corvella/CVariantFileObject.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "VariantTestSupport.h"
+#include "corvella/CVariantContainer.h"
+#include "corvella/Status.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder below the test HOME, removed afterwards.
+class VariantFileObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* home = std::getenv("HOME");
+    m_root = fs::path(home != nullptr ? home : "/tmp") /
+             ("fileobject-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "source");
+    fs::create_directories(m_root / "target");
+    fs::create_directories(m_root / "outside");
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  std::string Dir(const char* name) const { return (m_root / name).string() + "/"; }
+  static void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Relative path -> content ("<dir>" for folders) of everything below root.
+  static std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string relative = fs::relative(entry.path(), root).string();
+      tree[relative] = entry.is_symlink() ? "<link>" : entry.is_directory() ? "<dir>" : ReadFile(entry.path());
+    }
+    return tree;
+  }
+
+  fs::path m_root;
+};
+
+TEST_F(VariantFileObject, AFileTravelsWithItsContent) {
+  std::string content;
+  for (int i = 0; i < 250000; ++i) content.push_back(static_cast<char>(i * 31));
+  WriteFile(m_root / "source" / "docs" / "report.bin", content);
+
+  CVariantFileObject file;
+  file.SetBasePath(Dir("source").c_str());
+  file.Describe("docs/", "report.bin", false);
+  EXPECT_EQ(file.GetFullPath(), (Dir("source") + "docs/report.bin").c_str());
+  const Bytes bytes = StoreBytes(file);
+  ASSERT_FALSE(bytes.empty());
+
+  CVariantFileObject loaded;
+  loaded.SetBasePath(Dir("target").c_str());
+  ASSERT_EQ(LoadBytes(loaded, bytes), 0u);
+  EXPECT_EQ(ReadFile(m_root / "target" / "docs" / "report.bin"), content);
+  EXPECT_EQ(loaded.GetString(CVariantFileObject::tagName, ""), "report.bin");
+
+  // As an item of a container: the record size covers the content.
+  CVariantContainer holder;
+  CVariant item;
+  item.SetType(CVT_FILEOBJECT);
+  *item.GetFileObject() = file;
+  holder.SetItem(1, item, 0);
+  holder.SetString(2, "after", 0);
+  const Bytes held = StoreBytes(holder);
+  ASSERT_FALSE(held.empty());
+  CMemoryStream stream;
+  stream.OpenForLoad(held.data(), held.size());
+  stream.SetBasePath(Dir("outside").c_str());
+  CVariantContainer back;
+  ASSERT_EQ(back.Serialize(stream), 0u);
+  EXPECT_EQ(back.GetString(2, ""), "after");
+  EXPECT_EQ(ReadFile(m_root / "outside" / "docs" / "report.bin"), content);
+  EXPECT_EQ(back.GetAt(0)->GetFileObject()->GetBasePath(), Dir("outside").c_str());
+}
+
+TEST_F(VariantFileObject, AFolderTravelsWithItsTree) {
+  WriteFile(m_root / "source" / "album" / "b.txt", "bee");
+  WriteFile(m_root / "source" / "album" / "a.txt", "");
+  WriteFile(m_root / "source" / "album" / "deeper" / "c.txt", "sea");
+  fs::create_directories(m_root / "source" / "album" / "empty");
+  WriteFile(m_root / "outside" / "secret.txt", "secret");
+  fs::create_symlink(m_root / "outside", m_root / "source" / "album" / "link-to-outside");
+  fs::create_symlink(m_root / "outside" / "secret.txt", m_root / "source" / "album" / "link.txt");
+
+  CVariantFileObject folder;
+  folder.SetBasePath(Dir("source").c_str());
+  folder.Describe("", "album", true);
+  const Bytes bytes = StoreBytes(folder);
+  ASSERT_FALSE(bytes.empty());
+  const CVariantContainer content = folder.GetContainer(CVariantFileObject::tagContent);
+  ASSERT_EQ(content.GetCount(), 4) << "links are left out";
+  EXPECT_EQ(content.GetAt(0)->GetFileObject()->GetString(CVariantFileObject::tagName, ""), "a.txt") << "by name";
+  EXPECT_EQ(content.GetAt(0)->GetFileObject()->GetString(CVariantFileObject::tagRelativeFolder, ""), "album/");
+
+  CVariantFileObject loaded;
+  loaded.SetBasePath(Dir("target").c_str());
+  ASSERT_EQ(LoadBytes(loaded, bytes), 0u);
+  const std::map<std::string, std::string> expected = {
+      {"album", "<dir>"},        {"album/a.txt", ""},          {"album/b.txt", "bee"},
+      {"album/deeper", "<dir>"}, {"album/deeper/c.txt", "sea"}, {"album/empty", "<dir>"}};
+  EXPECT_EQ(Tree(m_root / "target"), expected);
+}
+
+TEST_F(VariantFileObject, StoreErrors) {
+  CVariantFileObject missing;
+  missing.SetBasePath(Dir("source").c_str());
+  missing.Describe("", "nothing.txt", false);
+  unsigned int result = 0;
+  StoreBytes(missing, &result);
+  EXPECT_EQ(result, 204u);
+  missing.Describe("", "no-folder", true);
+  StoreBytes(missing, &result);
+  EXPECT_EQ(result, 220u);
+}
+
+// The object form built by hand: the item list, then for a file its size and content.
+Bytes FileObjectForm(const char* folder, const char* name, const std::string& content, std::uint32_t declared) {
+  CVariantContainer items;
+  items.SetByte(CVariantFileObject::tagIsFolder, 0, 1);
+  if (name != nullptr) items.SetString(CVariantFileObject::tagName, name, 1);
+  if (folder != nullptr) items.SetString(CVariantFileObject::tagRelativeFolder, folder, 1);
+  Bytes bytes = StoreBytes(items);
+  PutLE(bytes, declared, 4);
+  bytes.insert(bytes.end(), content.begin(), content.end());
+  return bytes;
+}
+
+TEST_F(VariantFileObject, NamesThatLeaveTheBaseAreRefused) {
+  const std::string outside = (m_root / "outside").string();
+  const std::string outsideFile = outside + "/escaped.txt";
+  struct Case {
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"", "../escaped.txt"},
+      {"../", "escaped.txt"},
+      {"a/../../", "escaped.txt"},
+      {"..\\", "escaped.txt"},
+      {"a\\..\\..\\", "escaped.txt"},
+      {outside.c_str(), "escaped.txt"},
+      {"/", "escaped.txt"},
+      {"", outsideFile.c_str()},
+      {"C:/", "escaped.txt"},
+      {"", "C:escaped.txt"},
+      {"sub/D:/", "escaped.txt"},
+      {"", "a/b.txt"},
+      {"", "a\\b.txt"},
+      {"", ".."},
+      {"", "."},
+      {"", ""},
+      {"", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.folder) + " | " + (test.name != nullptr ? test.name : "(none)"));
+    CVariantFileObject object;
+    object.SetBasePath(Dir("target/inner").c_str());
+    EXPECT_EQ(LoadBytes(object, FileObjectForm(test.folder, test.name, "x", 1)), 221u);
+    EXPECT_EQ(object.GetCount(), 0);
+  }
+  EXPECT_TRUE(fs::is_empty(m_root / "outside"));
+  EXPECT_FALSE(fs::exists(m_root / "target" / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(m_root / "escaped.txt"));
+
+  CVariant plain;  // no base path anywhere
+  const Bytes form = FileObjectForm("", "file.txt", "x", 1);
+  EXPECT_EQ(LoadBytes(plain, Concat(RecordHeader(CVT_FILEOBJECT, 0, static_cast<std::uint32_t>(form.size())), form)), 221u);
+  EXPECT_EQ(plain.GetType(), CVT_EMPTY);
+}
+
+TEST_F(VariantFileObject, LinksInTheWayAreNotFollowed) {
+  WriteFile(m_root / "outside" / "victim.txt", "original");
+  fs::create_symlink(m_root / "outside", m_root / "target" / "linkdir");
+  fs::create_symlink(m_root / "outside" / "victim.txt", m_root / "target" / "victim.txt");
+  struct Case {
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {{"linkdir/", "victim.txt"}, {"linkdir/new/", "x.txt"}, {"", "victim.txt"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.folder) + test.name);
+    CVariantFileObject object;
+    object.SetBasePath(Dir("target").c_str());
+    EXPECT_EQ(LoadBytes(object, FileObjectForm(test.folder, test.name, "pwned", 5)), 221u);
+  }
+  // A folder object whose own name is a link.
+  CVariantContainer items;
+  items.SetByte(CVariantFileObject::tagIsFolder, 1, 1);
+  items.SetString(CVariantFileObject::tagName, "linkdir", 1);
+  CVariantFileObject folder;
+  folder.SetBasePath(Dir("target").c_str());
+  EXPECT_EQ(LoadBytes(folder, StoreBytes(items)), 221u);
+
+  EXPECT_EQ(ReadFile(m_root / "outside" / "victim.txt"), "original");
+  EXPECT_FALSE(fs::exists(m_root / "outside" / "new"));
+}
+
+TEST_F(VariantFileObject, DamagedContentLeavesNoFile) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Bytes good = FileObjectForm("", "file.txt", "hello", 5);
+  const Case cases[] = {
+      {"content cut short", Bytes(good.begin(), good.end() - 2)},
+      {"size of 4 GB", FileObjectForm("", "file.txt", "hello", 0xFFFFFFFF)},
+      {"size missing", Bytes(good.begin(), good.end() - 9)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CVariantFileObject object;
+    object.SetBasePath(Dir("target").c_str());
+    EXPECT_EQ(LoadBytes(object, test.bytes), 30u);
+    EXPECT_FALSE(fs::exists(m_root / "target" / "file.txt"));
+  }
+  CVariantFileObject object;
+  object.SetBasePath(Dir("target").c_str());
+  ASSERT_EQ(LoadBytes(object, good), 0u);
+  EXPECT_EQ(ReadFile(m_root / "target" / "file.txt"), "hello");
+}
+
+}  // namespace
