@@ -9,8 +9,7 @@
 //
 // Where the library keeps its own settings (one root per setting, for reading and writing):
 //   - "DontShowDialogs" section: HKEY_CURRENT_USER, below the base path;
-//   - "StartHidden": HKEY_CURRENT_USER, in the section named after the product (the base path
-//     itself for an empty product name);
+//   - "StartHidden": HKEY_CURRENT_USER, at the base path;
 //   - "Language": HKEY_CURRENT_USER, at the base path;
 //   - the autostart entry: HKEY_CURRENT_USER, key Software\Microsoft\Windows\CurrentVersion\Run,
 //     mirrored to the desktop's autostart folder.
@@ -60,7 +59,7 @@ class CORVELLA_API CConfig {
   // for an empty name, or (flag nonzero) when the executable's path cannot be found.
   void SetAutostart(const char* name, int flag) const;
 
-  // The product's "StartHidden" option as 0 or 1.
+  // The product's "StartHidden" option (value "StartHidden" at the base path) as 0 or 1.
   int GetStartHidden(const char* name) const;
   // Stores 1 when flag is nonzero, else 0.
   void SetStartHidden(const char* name, int flag) const;

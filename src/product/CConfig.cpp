@@ -96,12 +96,14 @@ void CConfig::SetAutostart(const char* name, int flag) const {
   });
 }
 
-int CConfig::GetStartHidden(const char* name) const {
-  return GetDWORD(HKEY_CURRENT_USER, name, "StartHidden") != 0 ? 1 : 0;
+// The option lives at the product's own base path; the product name the dialogs pass only
+// says whose option it is, and this store already belongs to that product.
+int CConfig::GetStartHidden(const char* /*name*/) const {
+  return GetDWORD(HKEY_CURRENT_USER, nullptr, "StartHidden") != 0 ? 1 : 0;
 }
 
-void CConfig::SetStartHidden(const char* name, int flag) const {
-  SetDWORD(HKEY_CURRENT_USER, name, "StartHidden", flag != 0 ? 1 : 0);
+void CConfig::SetStartHidden(const char* /*name*/, int flag) const {
+  SetDWORD(HKEY_CURRENT_USER, nullptr, "StartHidden", flag != 0 ? 1 : 0);
 }
 
 std::uint16_t CConfig::GetLanguage() const {

@@ -161,21 +161,25 @@ TEST(CConfig, AutostartWritesTheRunValueAndTheDesktopEntry) {
   EXPECT_EQ(ValueNames(HKEY_CURRENT_USER, kRun), std::vector<std::string>{"../escape"});
 }
 
-TEST(CConfig, StartHiddenIsStoredAsZeroOrOnePerProduct) {
+TEST(CConfig, StartHiddenIsStoredAsZeroOrOneAtTheBasePath) {
   PrivateRegistry registry;
   const CConfig config(kBase);
   EXPECT_EQ(config.GetStartHidden("Coffer"), 0);
   config.SetStartHidden("Coffer", 5);
   EXPECT_EQ(config.GetStartHidden("Coffer"), 1);
-  EXPECT_EQ(config.GetStartHidden("Other"), 0);
   std::uint32_t stored = 0;
-  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, "Software/Corvella/Coffer/6/Coffer", "StartHidden", &stored), 0u);
-  EXPECT_EQ(stored, 1u);
-  config.SetStartHidden("Coffer", 0);
-  EXPECT_EQ(config.GetStartHidden("Coffer"), 0);
-  config.SetStartHidden("", 1);
   EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kBase, "StartHidden", &stored), 0u);
   EXPECT_EQ(stored, 1u);
+  EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, "Software/Corvella/Coffer/6/Coffer"), 0);
+  config.SetStartHidden("Coffer", 0);
+  EXPECT_EQ(config.GetStartHidden("Coffer"), 0);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kBase, "StartHidden", &stored), 0u);
+  EXPECT_EQ(stored, 0u);
+  // Another product's store is another base path.
+  const CConfig other("Software/Corvella/KeyKeeper/6");
+  other.SetStartHidden("KeyKeeper", 1);
+  EXPECT_EQ(config.GetStartHidden("Coffer"), 0);
+  EXPECT_EQ(other.GetStartHidden("KeyKeeper"), 1);
 }
 
 TEST(CConfig, LanguageComesFromTheStoredCodeOrTheThread) {
