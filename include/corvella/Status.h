@@ -11,6 +11,7 @@ enum CorvellaStatus : unsigned int {
   RESULT_OUT_OF_RANGE = 51,         // an argument lies outside its range
   RESULT_WRONG_STREAM_MODE = 60,    // a stream was used in the wrong direction
   RESULT_OUT_OF_MEMORY = 101,       // a buffer could not be allocated
+  RESULT_NOT_A_DEVICE = 110,        // a drive name names no drive (drive space)
   RESULT_NO_VERSION_INFO = 200,     // a file has no version information
   RESULT_CANNOT_OPEN_FILE = 204,    // a file to stream (file object, file stream) could not be opened
   RESULT_CANNOT_WRITE_FILE = 205,   // a text file could not be opened for writing

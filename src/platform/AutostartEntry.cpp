@@ -76,9 +76,14 @@ std::string RunningExecutablePath() {
   }
 }
 
-std::string AutostartEntryPath(std::string_view name) {
+std::string AutostartFolder() {
   const std::string config = UserConfigFolder();
-  if (config.empty()) return std::string();
+  return config.empty() ? std::string() : config + "/autostart";
+}
+
+std::string AutostartEntryPath(std::string_view name) {
+  const std::string folder = AutostartFolder();
+  if (folder.empty()) return std::string();
   std::string file;
   for (char c : name.substr(0, 200)) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -86,7 +91,7 @@ std::string AutostartEntryPath(std::string_view name) {
     file.push_back(plain ? c : '_');
   }
   if (file.empty()) file.push_back('_');
-  return config + "/autostart/" + file + ".desktop";
+  return folder + "/" + file + ".desktop";
 }
 
 std::string QuoteExecArgument(std::string_view argument) {

@@ -8,6 +8,10 @@
 // Full path of the running executable (from /proc/self/exe); empty when it cannot be read.
 std::string RunningExecutablePath();
 
+// The user's autostart folder ($XDG_CONFIG_HOME/autostart), without trailing slash; empty when
+// there is no configuration folder (no HOME).
+std::string AutostartFolder();
+
 // The entry's file for a program name. Every character other than ASCII letters, digits, '-',
 // '_' and '.' becomes '_', and so does a leading '.', so the name never leaves the folder nor
 // hides the file. Empty when there is no configuration folder (no HOME).

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/DriveMap.h"
+#include "platform/DriveMapFixture.h"
 
 namespace {
 
@@ -85,6 +87,85 @@ TEST(DriveMap, VolumeTypeComesFromTheMountHoldingTheFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(CDriveMap::GetVolumeType(c.folder, mountInfo), c.expected);
+  }
+}
+
+TEST(DriveMap, VolumeKindOfABlockDeviceComesFromSys) {
+  DriveMapMachine machine;
+  const struct {
+    const char* folder;
+    CDriveMap::DriveType expected;
+  } cases[] = {
+      {"/media/stick/photos", CDriveMap::DRIVE_REMOVABLE},  // partition: the disk's flag
+      {"/mnt/data", CDriveMap::DRIVE_FIXED},                // disk with removable 0
+      {"/media/dvd", CDriveMap::DRIVE_CDROM},               // optical by /sys and by file system
+      {"/mnt/share", CDriveMap::DRIVE_REMOTE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(CDriveMap::GetVolumeType(c.folder), c.expected);
+  }
+}
+
+TEST(DriveMap, LettersGoToVolumesInMountOrderAfterTheLinks) {
+  DriveMapMachine machine;
+  const struct {
+    char letter;
+    std::string folder;
+    CDriveMap::DriveType type;
+    const char* fileSystem;
+    const char* source;
+  } expected[] = {
+      {'C', "/", CDriveMap::DRIVE_FIXED, "ext4", "/dev/sda1"},
+      {'D', "/mnt/share", CDriveMap::DRIVE_REMOTE, "nfs4", "server:/export"},
+      {'E', "/mnt/data", CDriveMap::DRIVE_FIXED, "xfs", "/dev/sdc1"},
+      {'F', "/mnt/hidden", CDriveMap::DRIVE_FIXED, "btrfs", "/dev/sdd2"},
+      {'G', "/media/dvd", CDriveMap::DRIVE_CDROM, "udf", "/dev/sr2"},
+      {'H', "", CDriveMap::DRIVE_CDROM, "", "/dev/sr0"},
+      {'M', machine.Folder(), CDriveMap::DRIVE_FIXED, "ext4", "/dev/sda1"},
+      {'N', "", CDriveMap::DRIVE_NO_ROOT_DIR, "", "/dev/sdz9"},
+      {'Q', "", CDriveMap::DRIVE_NO_ROOT_DIR, "", ""},
+      {'S', "/media/stick", CDriveMap::DRIVE_REMOVABLE, "vfat", "/dev/sdb1"},
+      {'X', "", CDriveMap::DRIVE_CDROM, "", "/dev/sr1"},
+  };
+  const std::vector<CDriveMap::Drive> drives = CDriveMap::ListDrives(machine.Sources());
+  ASSERT_EQ(drives.size(), std::size(expected));
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    SCOPED_TRACE(expected[i].letter);
+    EXPECT_EQ(drives[i].letter, expected[i].letter);
+    EXPECT_EQ(drives[i].folder, expected[i].folder);
+    EXPECT_EQ(drives[i].type, expected[i].type);
+    EXPECT_EQ(drives[i].fileSystem, expected[i].fileSystem);
+    EXPECT_EQ(drives[i].source, expected[i].source);
+  }
+}
+
+TEST(DriveMap, PathsAndKindsOnTheOtherLetters) {
+  DriveMapMachine machine;
+  const struct {
+    const char* path;
+    std::string expected;
+  } paths[] = {
+      {"D:/dir\\file", "/mnt/share/dir/file"},
+      {"s:", "/media/stick"},
+      {"S:photos", "/media/stick/photos"},
+      {"m:/x", machine.Folder() + "/x"},
+      {"H:/x", ""},  // no disc
+      {"N:/x", ""},  // device unplugged
+      {"Z:/x", ""},  // letter not in use
+  };
+  for (const auto& c : paths) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(CDriveMap::ToSystemPath(c.path), c.expected);
+  }
+  const struct {
+    const char* root;
+    CDriveMap::DriveType expected;
+  } kinds[] = {{"C:", CDriveMap::DRIVE_FIXED},     {"d:\\", CDriveMap::DRIVE_REMOTE}, {"H:/", CDriveMap::DRIVE_CDROM},
+               {"S:", CDriveMap::DRIVE_REMOVABLE}, {"N:", CDriveMap::DRIVE_NO_ROOT_DIR}, {"Z:", CDriveMap::DRIVE_NO_ROOT_DIR}};
+  for (const auto& c : kinds) {
+    SCOPED_TRACE(c.root);
+    EXPECT_EQ(CDriveMap::GetDriveType(c.root), c.expected);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ThreadLocale.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,46 +26,27 @@ TEST(ThreadLocale, PosixNamesMapToLocaleIdentifiers) {
   EXPECT_EQ(CThreadLocale::FromPosixName(nullptr), 0x0409u);
 }
 
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = getenv(name)) m_old = old, m_had = true;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had) setenv(m_name, m_old.c_str(), 1);
-    else unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
-
 TEST(ThreadLocale, EnvironmentPrecedenceIsLcAllThenLcMessagesThenLang) {
   {
-    ScopedEnv all("LC_ALL", "fr_FR.UTF-8"), messages("LC_MESSAGES", "de_DE.UTF-8"), lang("LANG", "it_IT.UTF-8");
+    ScopedEnvironment all("LC_ALL", "fr_FR.UTF-8"), messages("LC_MESSAGES", "de_DE.UTF-8"), lang("LANG", "it_IT.UTF-8");
     EXPECT_EQ(CThreadLocale::FromEnvironment(), 0x040Cu);
   }
   {
-    ScopedEnv all("LC_ALL", ""), messages("LC_MESSAGES", "de_DE.UTF-8"), lang("LANG", "it_IT.UTF-8");
+    ScopedEnvironment all("LC_ALL", ""), messages("LC_MESSAGES", "de_DE.UTF-8"), lang("LANG", "it_IT.UTF-8");
     EXPECT_EQ(CThreadLocale::FromEnvironment(), 0x0407u);
   }
   {
-    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "nl_NL.UTF-8");
+    ScopedEnvironment all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "nl_NL.UTF-8");
     EXPECT_EQ(CThreadLocale::FromEnvironment(), 0x0413u);
   }
   {
-    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    ScopedEnvironment all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
     EXPECT_EQ(CThreadLocale::FromEnvironment(), 0x0409u);
   }
 }
 
 TEST(ThreadLocale, EachThreadHasItsOwnLocale) {
-  ScopedEnv all("LC_ALL", "es_ES.UTF-8");
+  ScopedEnvironment all("LC_ALL", "es_ES.UTF-8");
   CThreadLocale::Set(0x10407);
   CThreadLocale::LCID other = 0;
   std::thread([&] { other = CThreadLocale::Get(); }).join();

@@ -12,6 +12,7 @@
 #include "corvella/Language.h"
 #include "foundation/RegistryTree.h"
 #include "support/PrivateRegistry.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -114,22 +115,10 @@ TEST(CConfig, DontShowAnswersAreKeptPerDialogAndResetTogetherOrAlone) {
   EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, section.c_str()), 1);
 }
 
-// Points XDG_CONFIG_HOME somewhere else for one test.
-class ScopedConfigHome {
- public:
-  explicit ScopedConfigHome(const std::string& folder) : m_old(getenv("XDG_CONFIG_HOME")) {
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~ScopedConfigHome() { setenv("XDG_CONFIG_HOME", m_old.c_str(), 1); }
-
- private:
-  std::string m_old;
-};
-
 TEST(CConfig, AutostartWritesTheRunValueAndTheDesktopEntry) {
   PrivateRegistry registry;
   const std::string config = registry.Folder() + "/config";
-  ScopedConfigHome home(config);
+  ScopedEnvironment home("XDG_CONFIG_HOME", config);
   const CConfig settings(kBase);
   char exe[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);

@@ -153,6 +153,44 @@ void PrintLanguage(const LanguageStrings& language, std::FILE* out) {
   std::fputc('\n', out);
 }
 
+bool CollectProducts(std::uint16_t language, ProductTable& table, std::string& error) {
+  LanguageRestorer restorer;
+  table = ProductTable{};
+  table.language = language;
+  table.code = ToStd(LanguageCode(language));
+  if (const unsigned result = SetLanguage(language, 0); result != RESULT_OK) {
+    error = "product table: SetLanguage(" + std::to_string(language) + ") returned " + std::to_string(result);
+    return false;
+  }
+  table.effectiveId = ToStd(Corvella_GetProductID("BSU6"));
+  for (const char* id : kProductIds) {
+    _PRODUCTINFO info;
+    if (const unsigned result = Corvella_GetProductInfo(id, &info); result != RESULT_OK) {
+      error = std::string("product ") + id + ": Corvella_GetProductInfo returned " + std::to_string(result);
+      return false;
+    }
+    table.products.push_back({id, ToStd(Corvella_GetProductAppTitleMajorVersion(id)), ToStd(info.strVersion),
+                              ToStd(Corvella_GetProductConfigPath(id)), ToStd(Corvella_GetProductWorkingDir(id)),
+                              ToStd(Corvella_GetProductUserApplicationDataDir(id)),
+                              ToStd(Corvella_GetProductTempDir(id))});
+  }
+  return true;
+}
+
+void PrintProducts(const ProductTable& table, std::FILE* out) {
+  std::fprintf(out, "=== Products (%s, language %u) ===\n", table.code.c_str(), static_cast<unsigned>(table.language));
+  std::fprintf(out, "  Effective ID of BSU6: %s\n", table.effectiveId.c_str());
+  for (const ProductEntry& product : table.products) {
+    std::fprintf(out, "  %-9s  %s\n", product.id.c_str(), product.title.c_str());
+    std::fprintf(out, "    %-24s %s\n", "Version", product.version.empty() ? "(none)" : product.version.c_str());
+    std::fprintf(out, "    %-24s %s\n", "Configuration path", product.configPath.c_str());
+    std::fprintf(out, "    %-24s %s\n", "Working folder", product.workingDir.c_str());
+    std::fprintf(out, "    %-24s %s\n", "Application data folder", product.appDataDir.c_str());
+    std::fprintf(out, "    %-24s %s\n", "Temporary folder", product.tempDir.c_str());
+  }
+  std::fputc('\n', out);
+}
+
 bool ImageSet::Load(std::string& error) {
   for (const int id : kBitmapIds) {
     BitmapHandle handle(Corvella_LoadBitmap(id));

@@ -1,5 +1,5 @@
-// What the demo shows: the library's strings per language and its images, gathered through
-// the public interface only.
+// What the demo shows: the library's strings per language, its product table and its images,
+// gathered through the public interface only.
 #pragma once
 
 #include <corvella/Corvella.h>
@@ -35,6 +35,31 @@ struct LanguageStrings {
 bool CollectAllLanguages(std::vector<LanguageStrings>& languages, std::string& error);
 
 void PrintLanguage(const LanguageStrings& language, std::FILE* out);
+
+// One product of the table as the library describes it, in the language it was collected in.
+struct ProductEntry {
+  std::string id;
+  std::string title;           // Corvella_GetProductAppTitleMajorVersion
+  std::string version;         // empty for a product without version text
+  std::string configPath;      // Corvella_GetProductConfigPath
+  std::string workingDir;      // Corvella_GetProductWorkingDir
+  std::string appDataDir;      // Corvella_GetProductUserApplicationDataDir
+  std::string tempDir;         // Corvella_GetProductTempDir
+};
+
+struct ProductTable {
+  std::uint16_t language = 0;
+  std::string code;
+  std::string effectiveId;  // Corvella_GetProductID of the suite: shows a "productid" file at work
+  std::vector<ProductEntry> products;
+};
+
+// Reads every product of the table with the calling thread switched to language, restoring
+// the thread's language afterwards. On a product the library does not know, returns false and
+// says which in error.
+bool CollectProducts(std::uint16_t language, ProductTable& table, std::string& error);
+
+void PrintProducts(const ProductTable& table, std::FILE* out);
 
 struct BitmapRelease {
   void operator()(CorvellaBitmap* bitmap) const { Corvella_DeleteBitmap(bitmap); }
@@ -81,3 +106,6 @@ inline constexpr int kBitmapIds[] = {2017, 2023, 2046};
 inline constexpr int kIconIds[] = {2037, 128};
 inline constexpr int kCursorId = 129;
 inline constexpr int kApplicationIconId = 128;
+// The products of the family, in the order of the library's table.
+inline constexpr const char* kProductIds[] = {"TEST", "BSU6", "COFR6", "KKP6",  "DCK2", "PAL",  "PALSERVER",
+                                              "TRE6", "NIC5", "NIC6",  "DGD",   "CAMV5", "TSW"};

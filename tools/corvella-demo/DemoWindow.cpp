@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,58 @@ QWidget* LanguagePage(const LanguageStrings& language, const QPixmap& icon, cons
   return content;
 }
 
+QLabel* ValueLabel(const std::string& text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromStdString(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+// One box per product: its title, then version and paths under captions that line up.
+QWidget* ProductsPage(const ProductTable& table, const QPixmap& icon) {
+  constexpr int kColumns = 2;
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  const QString code = QString::fromStdString(table.code);
+  layout->addWidget(PageHeader(
+      icon, QStringLiteral("Product table \u2014 %1").arg(code),
+      QStringLiteral("Corvella_GetProductInfo and the path functions for every product, with the calling "
+                     "thread's language set to %1. The effective ID of BSU6 (Corvella_GetProductID) is \"%2\".")
+          .arg(code, QString::fromStdString(table.effectiveId))));
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(12);
+  int index = 0;
+  for (const ProductEntry& product : table.products) {
+    // A group box title takes '&' as a mnemonic marker; doubling shows the title as it is.
+    QString boxTitle = QString::fromStdString(product.id + "  \u2014  " + product.title);
+    auto* box = new QGroupBox(boxTitle.replace(QLatin1Char('&'), QLatin1String("&&")), content);
+    auto* fields = new QGridLayout(box);
+    fields->setHorizontalSpacing(16);
+    fields->setVerticalSpacing(4);
+    const std::pair<const char*, const std::string*> rows[] = {
+        {"Version", &product.version},
+        {"Configuration path", &product.configPath},
+        {"Working folder", &product.workingDir},
+        {"Application data", &product.appDataDir},
+        {"Temporary folder", &product.tempDir},
+    };
+    int row = 0;
+    for (const auto& [caption, value] : rows) {
+      fields->addWidget(QuietLabel(QString::fromLatin1(caption), box), row, 0, Qt::AlignLeft | Qt::AlignTop);
+      fields->addWidget(ValueLabel(value->empty() ? std::string("(none)") : *value, box), row, 1,
+                        Qt::AlignLeft | Qt::AlignTop);
+      ++row;
+    }
+    fields->setColumnStretch(1, 1);
+    grid->addWidget(box, index / kColumns, index % kColumns);
+    ++index;
+  }
+  layout->addLayout(grid);
+  layout->addStretch(1);
+  return content;
+}
+
 // The cursor enlarged, without smoothing, with its hot spot marked.
 QPixmap EnlargedCursor(const DemoImage& cursor) {
   const QSize size = cursor.image->size() * kCursorZoom;
@@ -225,8 +278,8 @@ QWidget* ImagesPage(const ImageSet& images) {
 
 }  // namespace
 
-DemoWindow::DemoWindow(const QString& title, const std::vector<LanguageStrings>& languages, const ImageSet& images,
-                       QWidget* parent)
+DemoWindow::DemoWindow(const QString& title, const std::vector<LanguageStrings>& languages,
+                       const ProductTable& products, const ImageSet& images, QWidget* parent)
     : QWidget(parent), m_tabs(new QTabWidget(this)) {
   setWindowTitle(title);
   QIcon windowIcon;
@@ -246,6 +299,10 @@ DemoWindow::DemoWindow(const QString& title, const std::vector<LanguageStrings>&
     m_pages.push_back(page);
     m_fileStems.push_back(QStringLiteral("tab-%1").arg(QString::fromStdString(language.code)));
   }
+  QScrollArea* productsPage = WrapInScrollArea(ProductsPage(products, headerIcon));
+  m_tabs->addTab(productsPage, QStringLiteral("Products (%1)").arg(QString::fromStdString(products.code)));
+  m_pages.push_back(productsPage);
+  m_fileStems.push_back(QStringLiteral("tab-products"));
   QScrollArea* imagesPage = WrapInScrollArea(ImagesPage(images));
   m_tabs->addTab(imagesPage, QStringLiteral("Images"));
   m_pages.push_back(imagesPage);

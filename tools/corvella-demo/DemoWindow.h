@@ -1,5 +1,5 @@
-// The demo's window: one tab per language with the strings loaded in it, and a tab with
-// every image of the library.
+// The demo's window: one tab per language with the strings loaded in it, a tab with the
+// product table in the chosen language, and a tab with every image of the library.
 #pragma once
 
 #include <QPixmap>
@@ -14,8 +14,8 @@ class QTabWidget;
 
 class DemoWindow : public QWidget {
  public:
-  DemoWindow(const QString& title, const std::vector<LanguageStrings>& languages, const ImageSet& images,
-             QWidget* parent = nullptr);
+  DemoWindow(const QString& title, const std::vector<LanguageStrings>& languages, const ProductTable& products,
+             const ImageSet& images, QWidget* parent = nullptr);
 
   // Gives the window the size at which no tab needs to scroll.
   void FitContents();

@@ -1,8 +1,9 @@
 // corvella-demo: shows what libcorvella knows through its public interface only. It prints
-// the library's strings in each of the six languages, shows them and the library's images in
-// a window, and writes a picture of every tab and every image as PNG files.
+// the library's strings in each of the six languages and its product table in the chosen
+// language, shows them and the library's images in a window, and writes a picture of every tab
+// and every image as PNG files.
 //
-//   corvella-demo [--out DIR] [--no-window]
+//   corvella-demo [--out DIR] [--language CODE] [--no-window]
 //
 // Without a display (or with --no-window, or on the offscreen platform) it writes the files
 // and exits; otherwise it also shows the window until it is closed.
@@ -29,16 +30,27 @@ constexpr int kInitialHeight = 640;
 
 struct Options {
   QString outputFolder = QString::fromLatin1(kDefaultOutputFolder);
+  std::uint16_t language = 0;
+  bool languageGiven = false;
   bool noWindow = false;
   bool help = false;
 };
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
-      "Usage: corvella-demo [--out DIR] [--no-window]\n"
-      "  --out DIR     folder for the PNG files (default: ./corvella-demo-output)\n"
-      "  --no-window   write the files and exit without showing the window\n",
+      "Usage: corvella-demo [--out DIR] [--language CODE] [--no-window]\n"
+      "  --out DIR         folder for the PNG files (default: ./corvella-demo-output)\n"
+      "  --language CODE   language of the product table: EN, DE, FR, ES, IT or NL\n"
+      "                    (default: the language of the environment's locale)\n"
+      "  --no-window       write the files and exit without showing the window\n",
       out);
+}
+
+// The index of one of the six language codes, in either case.
+bool ParseLanguage(const QString& code, std::uint16_t& index) {
+  const QByteArray text = code.toLatin1();
+  index = LanguageFromCode(text.constData());
+  return Compare(LanguageCode(index), text.toUpper().constData()) == 0;
 }
 
 // Parses what QApplication left of the command line. Returns false after reporting a mistake.
@@ -57,6 +69,19 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
         std::fputs("corvella-demo: --out needs a folder\n", stderr);
         return false;
       }
+    } else if (argument == QLatin1String("--language") || argument.startsWith(QLatin1String("--language="))) {
+      QString code;
+      if (argument == QLatin1String("--language")) {
+        if (i + 1 < arguments.size()) code = arguments[++i];
+      } else {
+        code = argument.mid(11);
+      }
+      if (!ParseLanguage(code, options.language)) {
+        std::fprintf(stderr, "corvella-demo: --language needs one of EN, DE, FR, ES, IT, NL (got \"%s\")\n",
+                     code.toLocal8Bit().constData());
+        return false;
+      }
+      options.languageGiven = true;
     } else if (argument == QLatin1String("--no-window")) {
       options.noWindow = true;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -117,6 +142,13 @@ int main(int argc, char** argv) {
   for (const LanguageStrings& language : languages) PrintLanguage(language, stdout);
   std::printf("Thread language restored to %s\n\n", static_cast<const char*>(LanguageCode(GetCurrentLanguage())));
 
+  ProductTable products;
+  if (!CollectProducts(options.languageGiven ? options.language : threadLanguage, products, error)) {
+    std::fprintf(stderr, "corvella-demo: %s\n", error.c_str());
+    return 1;
+  }
+  PrintProducts(products, stdout);
+
   ImageSet images;
   if (!images.Load(error)) {
     std::fprintf(stderr, "corvella-demo: %s\n", error.c_str());
@@ -135,7 +167,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  DemoWindow window(QString::fromUtf8(static_cast<const char*>(maker)) + QLatin1String(" demo"), languages, images);
+  DemoWindow window(QString::fromUtf8(static_cast<const char*>(maker)) + QLatin1String(" demo"), languages, products,
+                    images);
   window.resize(kInitialWidth, kInitialHeight);
   window.show();
   QApplication::processEvents();

@@ -1,5 +1,6 @@
-// Prints the German language code and a formatted string: proof that the installed headers,
-// the library and its resources work together.
+// Prints the German language code, a formatted string and the suite's title with its major
+// version: proof that the installed headers, the library and its resources work together, and
+// that strings the library makes can be destroyed here.
 #include <corvella/Corvella.h>
 
 #include <cstdio>
@@ -9,5 +10,10 @@ int main() {
   CStr code = Corvella_LoadString(1);
   CStr bits = StrFormat(Corvella_LoadString(9101), 42);
   std::printf("%s %s\n", static_cast<const char*>(code), static_cast<const char*>(bits));
+  {
+    const CStr title = Corvella_GetProductAppTitleMajorVersion("BSU6");
+    std::printf("%s\n", static_cast<const char*>(title));
+    if (title.IsEmpty()) return 1;
+  }  // destroyed here, on the product's side
   return Compare(code, "DE") == 0 ? 0 : 1;
 }
