@@ -1,5 +1,8 @@
 // A churn of short strings: construct, append, format, compare, destroy. CStr (secure,
 // exact-size, wiped) against the same work on std::string. Goal: CStr at most 2.0x.
+// BM_CStrChurn builds the formatted string with StrFormat, as the std::string side builds a
+// new string; BM_CStrChurnMemberFormat uses the member Format, which also hands back a copy
+// of the result (one more allocation and wipe that std::string has no counterpart for).
 #include <benchmark/benchmark.h>
 #include <corvella/Corvella.h>
 
@@ -16,6 +19,22 @@ void BM_CStrChurn(benchmark::State& state) {
     for (int i = 0; i < kStrings; ++i) {
       CStr name("account");
       name.Append("-key");
+      CStr line = StrFormat("%s:%d", static_cast<const char*>(name), i);
+      equal += Compare(line, name) == 0;
+      benchmark::DoNotOptimize(line);
+    }
+    benchmark::DoNotOptimize(equal);
+  }
+  state.SetItemsProcessed(state.iterations() * kStrings);
+}
+BENCHMARK(BM_CStrChurn)->Unit(benchmark::kMillisecond);
+
+void BM_CStrChurnMemberFormat(benchmark::State& state) {
+  for (auto _ : state) {
+    int equal = 0;
+    for (int i = 0; i < kStrings; ++i) {
+      CStr name("account");
+      name.Append("-key");
       CStr line;
       line.Format("%s:%d", static_cast<const char*>(name), i);
       equal += Compare(line, name) == 0;
@@ -25,7 +44,7 @@ void BM_CStrChurn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kStrings);
 }
-BENCHMARK(BM_CStrChurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CStrChurnMemberFormat)->Unit(benchmark::kMillisecond);
 
 void BM_StdStringChurn(benchmark::State& state) {
   for (auto _ : state) {

@@ -6,5 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVELLA_BUILD_TOOLS=ON
 cmake --build "$root/build/release"
 for program in "$root"/build/release/bench/*Bench; do
-  "$program" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+  # Repetitions of the measured code and its baseline are interleaved, so that a noisy moment
+  # of the machine hits both sides alike; compare the medians.
+  "$program" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
 done

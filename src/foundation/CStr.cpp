@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string.h>  // explicit_bzero
+#include <string.h>  // strnlen
 #include <utility>
 
 #include "corvella/SecureMemory.h"
@@ -21,6 +21,14 @@ bool IsLiveBuffer(const char* buffer) {
 }
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Overwrites bytes with zeros in a way the compiler may not drop as a dead store: the empty
+// assembly statement claims to read the memory afterwards. Inline, because strings are wiped
+// on every release.
+inline void Wipe(void* bytes, std::size_t count) {
+  std::memset(bytes, 0, count);
+  asm volatile("" : : "r"(bytes) : "memory");
+}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -115,7 +123,7 @@ CStr& CStr::operator=(CStr&& other) noexcept {
 // The release rule: the characters are overwritten with zeros before the memory goes back.
 void CStr::Release() {
   if (IsLiveBuffer(m_pBuffer)) {
-    if (m_nLength > 0) explicit_bzero(m_pBuffer, static_cast<std::size_t>(m_nLength));
+    if (m_nLength > 0) Wipe(m_pBuffer, static_cast<std::size_t>(m_nLength));
     SecureFree(m_pBuffer);
   }
   m_pBuffer = nullptr;
@@ -290,7 +298,7 @@ CStr FormatV(const char* format, va_list args) {
   const std::size_t used = written < kFormatBufferSize ? static_cast<std::size_t>(written) : kFormatBufferSize - 1;
   CStr result;
   result.Assign(work, static_cast<int>(used));
-  explicit_bzero(work, used);
+  Wipe(work, used);
   return result;
 }
 
