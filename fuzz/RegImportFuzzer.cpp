@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const RegImportKey& key : keys) {
-    std::string header = "[" + std::string(RegistryRootName(key.root));
+    std::string header = "[";
+    header += RegistryRootName(key.root);
     if (!key.path.empty()) header += "\\" + key.path;
     header += "]\n";
     for (const RegImportValue& value : key.values) {
