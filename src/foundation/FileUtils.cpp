@@ -1,4 +1,5 @@
 #include "corvella/FileUtils.h"
+#include "corvella/SystemInfo.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -62,12 +63,6 @@ bool RandomWord(std::uint32_t* value) {
   // Kernels without getrandom still offer the same source as a device.
   CUniqueFd fd(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
   return fd.IsOpen() && ::read(fd.Get(), value, sizeof *value) == static_cast<ssize_t>(sizeof *value);
-}
-
-CStr SystemTempFolder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] == '/' && IsDirectory(tmpdir) != 0) return AddTrailingSlash(tmpdir);
-  return CStr("/tmp/");
 }
 
 // How many numbered names GetUniqueFileName tries before it gives up.
@@ -326,7 +321,9 @@ CStr GetUniqueFileName(const char* path) {
 CStr CreateTempDirectory(const char* parent, const char* prefix) {
   return CallGuarded(EmptyText(), [&] {
     const CStr base = parent != nullptr && *parent != '\0' && IsDirectory(parent) != 0 ? AddTrailingSlash(parent)
-                                                                                       : SystemTempFolder();
+                                                                                       : GetTempDir();
+    // Without a folder to create it in, a name would be relative to the current folder.
+    if (base.IsEmpty()) return EmptyText();
     for (int attempt = 0; attempt < kTempDirectoryTries; ++attempt) {
       std::uint32_t value;
       if (!RandomWord(&value)) return EmptyText();
