@@ -173,4 +173,10 @@ TEST_F(CorvellaDiagTool, ArgumentsHelpAndWrongUse) {
 
 }  // namespace
 
+#else
+
+TEST(CorvellaDiagTool, NeedsTheBuiltTool) {
+  GTEST_SKIP() << "corvella-diag is not built in this configuration (CORVELLA_BUILD_TOOLS=OFF)";
+}
+
 #endif

@@ -122,7 +122,7 @@ std::unique_ptr<QApplication> ApplicationForTheScreen(int& argc, char** argv) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseArguments(argc, argv);
   if (!options) {
-    std::fputs(kUsage, stderr);
+    std::fputs("usage: corvella-diag [-o FILE]\nTry \"corvella-diag --help\" for more.\n", stderr);
     return kExitUsage;
   }
   if (options->help) {
