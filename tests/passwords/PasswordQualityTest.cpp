@@ -8,8 +8,8 @@
 #include "corvella/Language.h"
 #include "corvella/Passwords.h"
 #include "corvella/Resources.h"
-#include "platform/ThreadLocale.h"
 #include "support/CStrText.h"
+#include "support/ScopedThreadLocale.h"
 
 namespace {
 
@@ -82,16 +82,8 @@ TEST(PasswordQualityTest, GeneratorPropertiesRateLikeTypedPasswords) {
   EXPECT_EQ(GetPropertiesQualityBits(&mixed), GetPasswordQualityBits("aB3$aB3$"));
 }
 
-class PasswordQualityTextTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_saved = CThreadLocale::Get(); }
-  void TearDown() override { CThreadLocale::Set(m_saved); }
-
- private:
-  CThreadLocale::LCID m_saved = 0;
-};
-
-TEST_F(PasswordQualityTextTest, EachQualityGetsTheSentenceOfItsBand) {
+TEST(PasswordQualityTextTest, EachQualityGetsTheSentenceOfItsBand) {
+  ScopedThreadLocale keepLocale;
   struct Case {
     unsigned long bits;
     int id;
@@ -120,7 +112,8 @@ TEST_F(PasswordQualityTextTest, EachQualityGetsTheSentenceOfItsBand) {
   }
 }
 
-TEST_F(PasswordQualityTextTest, SentencesFollowTheThreadLanguage) {
+TEST(PasswordQualityTextTest, SentencesFollowTheThreadLanguage) {
+  ScopedThreadLocale keepLocale;
   ASSERT_EQ(SetLanguage(1, 0), 0u);
   EXPECT_EQ(Text(Corvella_GetPasswordQualityText(0)), "Es wurde kein Passwort eingegeben.");
   for (std::uint16_t language = 0; language < 6; ++language) {
