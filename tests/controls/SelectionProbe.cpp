@@ -11,6 +11,14 @@
 
 #include "CDragDropEdit.h"
 
+#ifdef CORVELLA_SANITIZE
+// On an X server Qt's platform code opens the session bus; libdbus keeps a buffer of its own
+// until the process ends, which the leak checker would report as this program's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
