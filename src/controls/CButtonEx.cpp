@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,7 @@ QSize CButtonEx::ContentSize() const {
   if (!m_bitmap.isNull()) return m_bitmap.size();
   const QFontMetrics metrics(font());
   const QString label = text();
-  QSize size = label.isEmpty() ? QSize() : metrics.size(Qt::TextShowMnemonic, label);
+  QSize size = label.isEmpty() ? QSize(0, 0) : metrics.size(Qt::TextShowMnemonic, label);
   if (!m_icon.isNull()) {
     const int gap = label.isEmpty() ? 0 : kIconGap;
     size = QSize(size.width() + gap + m_icon.width(), std::max(size.height(), m_icon.height()));
@@ -161,7 +162,11 @@ void CButtonEx::leaveEvent(QEvent* event) {
 }
 
 void CButtonEx::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) update();
+  if (event->type() == QEvent::EnabledChange) {
+    // The pointer may have left while the button was disabled.
+    m_hovering = isEnabled() && underMouse();
+    update();
+  }
   QPushButton::changeEvent(event);
 }
 
