@@ -11,17 +11,14 @@
 #include "ResourceLookup.h"
 #include "corvella/Language.h"
 #include "platform/ThreadLocale.h"
+#include "support/ScopedThreadLocale.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 class ResourcesTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_saved = CThreadLocale::Get(); }
-  void TearDown() override { CThreadLocale::Set(m_saved); }
-
  private:
-  CThreadLocale::LCID m_saved = 0;
+  ScopedThreadLocale m_keepLocale;
 };
 
 const char* const kCodes[] = {"EN", "DE", "FR", "ES", "IT", "NL"};

@@ -13,7 +13,12 @@ const std::string& TestHome() { return g_home; }
 
 std::string ScreenshotDir() {
   const char* dir = std::getenv("CORVELLA_SCREENSHOT_DIR");
-  std::string path = dir != nullptr && *dir != '\0' ? dir : g_home + "/screenshots";
+#ifdef CORVELLA_SCREENSHOT_FOLDER
+  const std::string fallback = CORVELLA_SCREENSHOT_FOLDER;
+#else
+  const std::string fallback = g_home + "/screenshots";
+#endif
+  std::string path = dir != nullptr && *dir != '\0' ? dir : fallback;
   std::filesystem::create_directories(path);
   return path;
 }

@@ -1,0 +1,292 @@
+#include "CGradientProgressCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <string>
+
+#include "ControlEvents.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+
+// A 202 x 20 bar: a 200-pixel track inside a one-pixel frame, red to blue on white.
+struct RedBlueBar {
+  RedBlueBar() {
+    bar.resize(202, 20);
+    bar.SetColors({kRed, kBlue});
+    bar.SetBkColor(kWhite);
+  }
+  QColor At(int x, int y = 10) { return Painted(bar).pixelColor(x, y); }
+  CGradientProgressCtrl bar;
+};
+
+TEST(GradientProgressCtrlTest, SecondColourIsALightTintOfTheFirst) {
+  struct Case {
+    QColor first;
+    QColor second;
+  };
+  const Case cases[] = {
+      {QColor(0, 0, 255), QColor(113, 113, 240)},  // base 240 - 255/2 = 113
+      {QColor(0, 0, 0), QColor(240, 240, 240)},
+      {QColor(255, 255, 255), QColor(240, 240, 240)},
+      {QColor(10, 36, 106), QColor(192, 205, 240)},  // base 240 - 53 = 187
+      {QColor(48, 140, 198), QColor(165, 211, 240)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ColorText(c.first));
+    EXPECT_EQ(ColorText(CGradientProgressCtrl::SecondColorFrom(c.first)), ColorText(c.second));
+  }
+}
+
+TEST(GradientProgressCtrlTest, StartsAsTheStandardControlWithThePalettesColours) {
+  CGradientProgressCtrl bar;
+  int lower = -1;
+  int upper = -1;
+  bar.GetRange(lower, upper);
+  EXPECT_EQ(lower, 0);
+  EXPECT_EQ(upper, 100);
+  EXPECT_EQ(bar.GetPos(), 0);
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_EQ(bar.GetStep(), 10);
+  EXPECT_EQ(bar.GetStyle(), 0u);
+  EXPECT_TRUE(bar.text().isEmpty());
+  const QColor highlight = bar.palette().color(QPalette::Active, QPalette::Highlight);
+  ASSERT_EQ(bar.GetColors().size(), 2);
+  EXPECT_EQ(bar.GetColors()[0], highlight);
+  EXPECT_EQ(bar.GetColors()[1], CGradientProgressCtrl::SecondColorFrom(highlight));
+  EXPECT_FALSE(bar.SetColors({}));
+  EXPECT_EQ(bar.GetColors().size(), 2);
+  EXPECT_STREQ(bar.metaObject()->className(), "CGradientProgressCtrl");
+}
+
+TEST(GradientProgressCtrlTest, PositionStaysInTheRangeAndStepsWrap) {
+  struct Case {
+    int position, step, lower, upper, next;
+  };
+  const Case cases[] = {
+      {0, 10, 0, 100, 10},    {90, 10, 0, 100, 100},  {95, 10, 0, 100, 0},          {100, 1, 0, 100, 0},
+      {5, -10, 0, 100, 100},  {20, 10, 20, 25, 20},   {2147483600, 100, 0, 2147483647, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + " + " + std::to_string(c.step));
+    EXPECT_EQ(CGradientProgressCtrl::NextStepPosition(c.position, c.step, c.lower, c.upper), c.next);
+  }
+
+  CGradientProgressCtrl bar;
+  bar.SetRange(0, 128);
+  EXPECT_EQ(bar.SetPos(131), 0);  // a quality above the bar's end shows a full bar
+  EXPECT_EQ(bar.GetPos(), 128);
+  EXPECT_EQ(bar.SetPos(-4), 128);
+  EXPECT_EQ(bar.GetPos(), 0);
+  bar.SetPos(100);
+  bar.SetRange(0, 50);  // a smaller range takes the position with it
+  EXPECT_EQ(bar.GetPos(), 50);
+  bar.SetRange(10, 5);
+  int lower = 0;
+  int upper = 0;
+  bar.GetRange(lower, upper);
+  EXPECT_EQ(lower, 10);
+  EXPECT_EQ(upper, 10);
+
+  // The step lives where the window framework keeps it.
+  bar.SetRange(0, 100);
+  bar.SetPos(0);
+  bar.setProperty("step", 30);
+  EXPECT_EQ(bar.GetStep(), 30);
+  EXPECT_EQ(bar.StepIt(), 0);
+  EXPECT_EQ(bar.StepIt(), 30);
+  EXPECT_EQ(bar.StepIt(), 60);
+  EXPECT_EQ(bar.GetPos(), 90);
+  bar.StepIt();
+  EXPECT_EQ(bar.GetPos(), 0);
+  EXPECT_EQ(bar.SetStep(7), 30);
+  EXPECT_EQ(bar.property("step").toInt(), 7);
+
+  // After QProgressBar's own reset the value lies below the range; it reads as the start.
+  bar.setValue(40);
+  bar.reset();
+  EXPECT_EQ(bar.GetPos(), 0);
+}
+
+TEST(GradientProgressCtrlTest, FilledPartRunsThroughTheColoursUpToThePosition) {
+  RedBlueBar fixture;
+  CGradientProgressCtrl& bar = fixture.bar;
+  const int left = 1;
+  const int right = 200;
+
+  bar.SetPos(0);
+  for (int x : {left, 100, right}) {
+    SCOPED_TRACE("position 0, x " + std::to_string(x));
+    EXPECT_EQ(ColorText(fixture.At(x)), ColorText(kWhite));
+  }
+
+  bar.SetPos(50);
+  EXPECT_LE(ColorDistance(fixture.At(left), kRed), 4) << ColorText(fixture.At(left));
+  EXPECT_LE(ColorDistance(fixture.At(100), kBlue), 4) << ColorText(fixture.At(100));
+  EXPECT_EQ(ColorText(fixture.At(101)), ColorText(kWhite));
+  EXPECT_EQ(ColorText(fixture.At(right)), ColorText(kWhite));
+  // Half way along the fill the gradient is half way between its colours.
+  EXPECT_LE(ColorDistance(fixture.At(50), QColor(128, 0, 128)), 6) << ColorText(fixture.At(50));
+
+  bar.SetPos(100);
+  EXPECT_LE(ColorDistance(fixture.At(left), kRed), 4);
+  EXPECT_LE(ColorDistance(fixture.At(right), kBlue), 4);
+  EXPECT_EQ(CountPixels(Painted(bar).copy(1, 1, 200, 18), kWhite), 0);
+
+  // Three colours make two sections; the middle colour sits in the middle of the fill.
+  bar.SetColors({kRed, QColor(0, 255, 0), kBlue});
+  EXPECT_LE(ColorDistance(fixture.At(100), QColor(0, 255, 0)), 6) << ColorText(fixture.At(100));
+}
+
+TEST(GradientProgressCtrlTest, DefaultColoursRunFromTheHighlightToItsTint) {
+  CGradientProgressCtrl bar;
+  bar.resize(202, 20);
+  bar.SetPos(100);
+  EXPECT_LE(ColorDistance(Painted(bar).pixelColor(1, 10), bar.GetFirstColor()), 4);
+  EXPECT_LE(ColorDistance(Painted(bar).pixelColor(200, 10), bar.GetSecondColor()), 4);
+  bar.SetPos(0);
+  EXPECT_EQ(ColorText(Painted(bar).pixelColor(100, 10)), ColorText(bar.palette().color(QPalette::Button)));
+}
+
+TEST(GradientProgressCtrlTest, TextStylesShowPercentageOrPosition) {
+  struct Case {
+    unsigned style;
+    int position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {CGradientProgressCtrl::kStylePercent, 50, "25%"},
+      {CGradientProgressCtrl::kStylePosition, 50, "50"},
+      {CGradientProgressCtrl::kStylePercent | CGradientProgressCtrl::kStylePosition, 50, "25%"},
+      {CGradientProgressCtrl::kStylePercent, 199, "99%"},
+      {CGradientProgressCtrl::kStylePercent, 200, "100%"},
+      {0, 50, ""},
+      {CGradientProgressCtrl::kStylePercent | CGradientProgressCtrl::kStyleBusy, 50, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " at " + std::to_string(c.position));
+    CGradientProgressCtrl bar;
+    bar.SetRange(0, 200);
+    bar.SetPos(c.position);
+    bar.ModifyStyle(0, c.style);
+    EXPECT_EQ(bar.text().toStdString(), c.text);
+  }
+  EXPECT_EQ(CGradientProgressCtrl::PercentOf(5, 5, 5), 0);
+  EXPECT_EQ(CGradientProgressCtrl::PercentOf(-50, -100, 100), 25);
+  EXPECT_EQ(CGradientProgressCtrl::PercentOf(0, -2147483647 - 1, 2147483647), 50);
+}
+
+TEST(GradientProgressCtrlTest, TextTakesTheColourOfTheSideItIsOn) {
+  const QColor onBar(0, 200, 0);
+  const QColor offBar(200, 0, 200);
+  RedBlueBar fixture;
+  CGradientProgressCtrl& bar = fixture.bar;
+  bar.resize(202, 30);
+  QFont font = bar.font();
+  font.setPixelSize(18);
+  bar.setFont(font);
+  bar.SetTextColors(onBar, offBar);
+  bar.ModifyStyle(0, CGradientProgressCtrl::kStylePercent);
+
+  bar.SetPos(100);
+  EXPECT_GT(CountPixels(Painted(bar), onBar, 20), 5);
+  EXPECT_EQ(CountPixels(Painted(bar), offBar, 20), 0);
+  bar.SetPos(0);
+  EXPECT_EQ(CountPixels(Painted(bar), onBar, 20), 0);
+  EXPECT_GT(CountPixels(Painted(bar), offBar, 20), 5);
+  // Split in the middle of "50%": the left half of the text over the bar, the right half not.
+  bar.SetPos(50);
+  const QImage image = Painted(bar);
+  const QRect onBox = PixelsBox(image, onBar, 20);
+  const QRect offBox = PixelsBox(image, offBar, 20);
+  ASSERT_FALSE(onBox.isEmpty());
+  ASSERT_FALSE(offBox.isEmpty());
+  EXPECT_LE(onBox.right(), 100);
+  EXPECT_GE(offBox.left(), 101);
+}
+
+TEST(GradientProgressCtrlTest, VerticalBarsFillUpwardsAndTurnTheirText) {
+  RedBlueBar fixture;
+  CGradientProgressCtrl& bar = fixture.bar;
+  bar.setOrientation(Qt::Vertical);
+  bar.resize(30, 202);
+  bar.SetPos(50);
+  EXPECT_LE(ColorDistance(Painted(bar).pixelColor(15, 200), kRed), 4);
+  EXPECT_LE(ColorDistance(Painted(bar).pixelColor(15, 102), kBlue), 4);
+  EXPECT_EQ(ColorText(Painted(bar).pixelColor(15, 100)), ColorText(kWhite));
+
+  const QColor ink(0, 160, 0);
+  QFont font = bar.font();
+  font.setPixelSize(16);
+  bar.setFont(font);
+  bar.SetTextColors(ink, ink);
+  bar.SetPos(100);
+  bar.ModifyStyle(0, CGradientProgressCtrl::kStylePercent);
+  const QRect upright = PixelsBox(Painted(bar), ink, 30);
+  bar.ModifyStyle(0, CGradientProgressCtrl::kStyleTurn90);
+  const QRect turned = PixelsBox(Painted(bar), ink, 30);
+  bar.ModifyStyle(CGradientProgressCtrl::kStyleTurn90, CGradientProgressCtrl::kStyleTurn270);
+  const QRect turnedDown = PixelsBox(Painted(bar), ink, 30);
+  ASSERT_FALSE(upright.isEmpty());
+  ASSERT_FALSE(turned.isEmpty());
+  // "100%" is wider than high upright; turned it is higher than wide, within the bar's width.
+  EXPECT_GT(turned.height(), turned.width());
+  EXPECT_GT(turnedDown.height(), turnedDown.width());
+  EXPECT_GT(turned.height(), upright.height());
+  EXPECT_LE(turned.width(), 28);
+}
+
+TEST(GradientProgressCtrlTest, BusyLookMovesABlockOnEveryStep) {
+  RedBlueBar fixture;
+  CGradientProgressCtrl& bar = fixture.bar;
+  bar.SetPos(100);
+  bar.SetStep(5);
+  EXPECT_TRUE(bar.ModifyStyle(0, CGradientProgressCtrl::kStyleBusy));
+  EXPECT_FALSE(bar.ModifyStyle(0, CGradientProgressCtrl::kStyleBusy));
+  ASSERT_TRUE(bar.IsBusy());
+  EXPECT_EQ(bar.GetBusyOffset(), -CGradientProgressCtrl::kBusyBlock);
+
+  // The position no longer shows: before the first steps the track is empty.
+  EXPECT_EQ(CountPixels(Painted(bar).copy(1, 1, 200, 18), kWhite), 200 * 18);
+  for (int i = 0; i < 12; ++i) bar.StepIt();
+  EXPECT_EQ(bar.GetBusyOffset(), -CGradientProgressCtrl::kBusyBlock + 60);
+  // Block from 20 to 60: four chunks of colour with gaps, white before and after it.
+  EXPECT_EQ(ColorText(fixture.At(1 + 19)), ColorText(kWhite));
+  EXPECT_LE(ColorDistance(fixture.At(1 + 21), kRed), 40);
+  EXPECT_EQ(ColorText(fixture.At(1 + 28)), ColorText(kWhite));
+  EXPECT_LE(ColorDistance(fixture.At(1 + 57), kBlue), 40);
+  EXPECT_EQ(ColorText(fixture.At(1 + 61)), ColorText(kWhite));
+
+  // The window framework's step-it sets the value through QProgressBar: the block moves too.
+  const int before = bar.GetBusyOffset();
+  bar.setValue(CGradientProgressCtrl::NextStepPosition(bar.value(), bar.GetStep(), 0, 100));
+  EXPECT_EQ(bar.GetBusyOffset(), before + 5);
+
+  // Once the block has left the end of the bar it comes in from the start again.
+  int previous = bar.GetBusyOffset();
+  bool wrapped = false;
+  for (int i = 0; i < 60 && !wrapped; ++i) {
+    bar.StepIt();
+    wrapped = bar.GetBusyOffset() < previous;
+    if (!wrapped) previous = bar.GetBusyOffset();
+  }
+  ASSERT_TRUE(wrapped);
+  EXPECT_GE(previous + 5, 200);
+  EXPECT_EQ(bar.GetBusyOffset(), -CGradientProgressCtrl::kBusyBlock);
+
+  // Without the busy styles the position shows again and the block starts over next time.
+  bar.setProperty("style", 0u);
+  EXPECT_FALSE(bar.IsBusy());
+  EXPECT_EQ(bar.GetBusyOffset(), -CGradientProgressCtrl::kBusyBlock);
+  bar.SetPos(100);
+  EXPECT_LE(ColorDistance(fixture.At(200), kBlue), 4);
+  // One of the two busy styles alone is not the busy look.
+  bar.ModifyStyle(0, 0x2000);
+  EXPECT_FALSE(bar.IsBusy());
+}
+
+}  // namespace
