@@ -8,4 +8,9 @@ class CUIContext;
 
 // Opens the topic helpKey of the product's help file in the product's language and returns
 // without waiting; shows the error dialog when there is no help file. product must not be null.
+// Help files PRODUCTXX.chm lie in the library's folder. The viewer gets one argument,
+// "FILE.chm", "FILE.chm::/topic.htm" or "FILE.chm::/partner.chm::/topic.htm"; it is corvella-help
+// beside the library (else on PATH) unless the environment variable CORVELLA_HELP_VIEWER, or else
+// the text value "HelpViewer" under HKEY_LOCAL_MACHINE "Software/Corvella/Shared", names another
+// program (a path or a name on PATH, no arguments).
 CORVELLA_API void Corvella_Help(CUIContext* context, const char* helpKey, CProductContext* product);

@@ -7,9 +7,15 @@
 class CProductContext;
 class CUIContext;
 
-// The vendor's web address for productId with the language, product, channel and area as its
-// query.
+// The vendor's web address "http://HOST?language=XX&product=...&channel=...&area=..." with the
+// calling thread's language code and the texts as given (null counts as empty), each
+// percent-encoded except letters, digits, '.', '-' and '_'. Note the argument order: area comes
+// before channel. It never fails.
 CORVELLA_API CStr Corvella_GetURL(const char* productId, const char* area, const char* channel);
 // From time to time asks whether to look for a newer version, and opens the update page on Yes.
-// product and its settings store must not be null.
+// product and its settings store must not be null. Returns at once in a library built with
+// CORVELLA_UPDATE_REMINDER off. Pages open through xdg-open unless the environment variable
+// CORVELLA_URL_OPENER, or else the text value "UrlOpener" under HKEY_LOCAL_MACHINE
+// "Software/Corvella/Shared", names another program (a path or a name on PATH, no arguments)
+// that takes the address as its one argument.
 CORVELLA_API void Corvella_CheckForUpdate(CUIContext* context, CProductContext* product);

@@ -1,0 +1,44 @@
+#include "UpdateCheck.h"
+
+#include <cstdint>
+
+#include "corvella/CConfig.h"
+#include "corvella/Web.h"
+
+#ifndef CORVELLA_UPDATE_REMINDER
+#error "CORVELLA_UPDATE_REMINDER (1 or 0) must be defined by the build"
+#endif
+
+namespace {
+
+constexpr std::time_t kSecondsPerDay = 86400;
+
+}  // namespace
+
+std::time_t Now() { return std::time(nullptr); }
+
+std::time_t DayStart(std::time_t t) {
+  std::tm parts{};
+  if (gmtime_r(&t, &parts) == nullptr) return t;
+  return t - (static_cast<std::time_t>(parts.tm_hour) * 3600 + parts.tm_min * 60 + parts.tm_sec);
+}
+
+std::time_t Today() { return DayStart(Now()); }
+
+std::time_t AddDays(std::time_t t, int days) { return t + static_cast<std::time_t>(days) * kSecondsPerDay; }
+
+bool UpdateReminderBuilt() { return CORVELLA_UPDATE_REMINDER != 0; }
+
+void CheckForUpdate(const CConfig& store, const char* productId, const UpdateClock& now, const UpdateQuestion& ask,
+                    const PageOpener& openPage) {
+  if (!UpdateReminderBuilt()) return;
+  const std::time_t today = DayStart(now());
+  if (store.ValueExists(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue) == 0)
+    store.SetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue,
+                   static_cast<std::uint32_t>(AddDays(today, kFirstQuestionAfterDays)));
+  const std::time_t due = DayStart(store.GetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue));
+  if (due > today) return;
+  if (ask() != 0) openPage(Corvella_GetURL(productId, kUpdateArea, ""));
+  store.SetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue,
+                 static_cast<std::uint32_t>(AddDays(today, kQuestionIntervalDays)));
+}

@@ -1,0 +1,177 @@
+#include "CHelpViewerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <string>
+
+#include "CHelpBrowser.h"
+#include "support/ScopedLanguage.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+constexpr std::uint16_t kEnglish = 0, kGerman = 1;
+
+// The help files compiled from the fixture projects.
+QString Help(const std::string& argument) { return QString::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/" + argument); }
+
+QUrl Page(const char* which, const char* path) { return CHelpBrowser::PageUrl(which, QString::fromLatin1(path)); }
+
+void ShowAndSettle(QWidget& window) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+}
+
+QString CurrentEntry(const CHelpViewerWindow& window) {
+  const QTreeWidgetItem* item = window.ContentsTree()->currentItem();
+  return item != nullptr ? item->text(0) : QString();
+}
+
+// Clicks the link whose target is href, as the user would.
+void ClickLink(CHelpBrowser& browser, const QString& href) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().anchorHref() != href) continue;
+      QTextCursor cursor(browser.document());
+      cursor.setPosition(fragment.position() + 1);
+      const QPoint at = browser.cursorRect(cursor).center();
+      QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no link to " << href.toStdString();
+}
+
+void SaveScreenshot(QWidget& window, const std::string& name) {
+  EXPECT_TRUE(window.grab().save(QString::fromStdString(ScreenshotDir() + "/" + name + ".png")));
+}
+
+TEST(HelpViewer, ShowsTheTopicWithTheFilesStyleSheetImageAndContents) {
+  for (const std::uint16_t language : {kEnglish, kGerman}) {
+    SCOPED_TRACE(language);
+    ScopedLanguage scoped(language);
+    CHelpViewerWindow window(Help("BSU6en.chm::/IDH_INDEX.htm"));
+    ShowAndSettle(window);
+    ASSERT_TRUE(window.HasHelpFile());
+    CHelpBrowser& browser = *window.Browser();
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_INDEX.htm"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Bastion Suite Help"));
+    EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Using Bastion Suite"))) << browser.toPlainText().toStdString();
+    // The heading's colour comes from style.css inside the help file.
+    const QTextFragment heading = browser.document()->begin().begin().fragment();
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(0x1d, 0x4e, 0x89));
+    const QImage image = browser.document()->resource(QTextDocument::ImageResource, QUrl("img/shield.png")).value<QImage>();
+    EXPECT_EQ(image.size(), QSize(48, 48));
+
+    const QTreeWidget& tree = *window.ContentsTree();
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Welcome"));
+    ASSERT_EQ(tree.topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("Options & settings"));
+    EXPECT_EQ(CurrentEntry(window), QStringLiteral("Using Bastion Suite"));
+    EXPECT_EQ(tree.headerItem()->text(0), language == kGerman ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
+    EXPECT_EQ(window.BackAction()->text(), language == kGerman ? QStringLiteral("&Zurück") : QStringLiteral("&Back"));
+    SaveScreenshot(window, language == kGerman ? "help-viewer-topic-DE" : "help-viewer-topic-EN");
+  }
+}
+
+TEST(HelpViewer, FollowsLinksInsideTheFileAndBackAgain) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_INDEX.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  EXPECT_FALSE(window.BackAction()->isEnabled());
+
+  ClickLink(browser, QStringLiteral("IDH_OPTIONS.htm"));
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_OPTIONS.htm"));
+  EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Options and settings")));
+  EXPECT_EQ(CurrentEntry(window), QStringLiteral("Options & settings"));
+  ASSERT_TRUE(window.BackAction()->isEnabled());
+
+  window.BackAction()->trigger();
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_INDEX.htm"));
+  EXPECT_EQ(CurrentEntry(window), QStringLiteral("Using Bastion Suite"));
+
+  // A contents entry opens its page; Home the file's default page.
+  QTreeWidget& tree = *window.ContentsTree();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(tree.topLevelItem(2)).center());
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_SUPPORT.htm"));
+  window.HomeAction()->trigger();
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "index.htm"));
+}
+
+TEST(HelpViewer, OpensThePageTheArgumentNamesOrTheDefaultPage) {
+  struct Case {
+    std::string argument;
+    const char* which;
+    const char* page;
+    const char* firstLine;
+  } cases[] = {
+      {"BSU6en.chm", CHelpBrowser::kBook, "index.htm", "Welcome to Bastion Suite"},
+      {"BSU6en.chm::/IDH_MISSING.htm", CHelpBrowser::kBook, "index.htm", "Welcome to Bastion Suite"},
+      {"BSU6en.chm::/idh_options.htm", CHelpBrowser::kBook, "idh_options.htm", "Options and settings"},
+      // Without a default topic the first page of the contents.
+      {"channelBSU6en.chm", CHelpBrowser::kBook, "welcome.htm", "Your dealer"},
+      {"BSU6en.chm::/channelBSU6en.chm::/IDH_SUPPORT.htm", CHelpBrowser::kPartner, "IDH_SUPPORT.htm",
+       "Support from your dealer"},
+      // A missing partner file, or one without the page: the page of the help file.
+      {"BSU6en.chm::/channelXYZen.chm::/IDH_SUPPORT.htm", CHelpBrowser::kBook, "IDH_SUPPORT.htm",
+       "Support from the maker"},
+      {"BSU6en.chm::/channelBSU6en.chm::/IDH_OPTIONS.htm", CHelpBrowser::kBook, "IDH_OPTIONS.htm",
+       "Options and settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    CHelpViewerWindow window(Help(c.argument));
+    ASSERT_TRUE(window.HasHelpFile());
+    EXPECT_EQ(window.Browser()->source(), Page(c.which, c.page));
+    EXPECT_TRUE(window.Browser()->toPlainText().startsWith(QString::fromLatin1(c.firstLine)))
+        << window.Browser()->toPlainText().toStdString();
+  }
+}
+
+TEST(HelpViewer, APartnerPageLinksIntoTheHelpFile) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/channelBSU6en.chm::/IDH_SUPPORT.htm"));
+  ShowAndSettle(window);
+  ClickLink(*window.Browser(), QStringLiteral("index.htm"));
+  EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "index.htm"));
+  EXPECT_EQ(CurrentEntry(window), QStringLiteral("Welcome"));
+}
+
+TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpened) {
+  struct Case {
+    std::uint16_t language;
+    std::string argument;
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {kEnglish, "missing.chm::/IDH_INDEX.htm", "Help", "The help file %1 could not be opened."},
+      {kGerman, "missing.chm", "Hilfe", "Die Hilfedatei %1 konnte nicht geöffnet werden."},
+      // Something that is no help file at all.
+      {kEnglish, "book/toc.hhc", "Help", "The help file %1 could not be opened."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ScopedLanguage language(c.language);
+    CHelpViewerWindow window(Help(c.argument));
+    ShowAndSettle(window);
+    EXPECT_FALSE(window.HasHelpFile());
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    const QString file = Help(c.argument).section(QStringLiteral("::/"), 0, 0);
+    EXPECT_EQ(window.Browser()->toPlainText(), QString::fromUtf8(c.message).arg(file));
+    EXPECT_FALSE(window.ContentsTree()->isVisible());
+    EXPECT_FALSE(window.HomeAction()->isEnabled());
+    if (c.language == kGerman) SaveScreenshot(window, "help-viewer-missing-file-DE");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "CChmFile.h"
+
+#include <chm_lib.h>
+
+#include <QFile>
+
+namespace {
+
+constexpr LONGUINT64 kMaxPageSize = 64ull * 1024 * 1024;
+
+// A contents entry may point at a place inside its page ("page.htm#usage").
+QString WithoutFragment(const QString& local) {
+  const qsizetype hash = local.indexOf(QLatin1Char('#'), 1);
+  return hash > 0 ? local.left(hash) : local;
+}
+
+const ContentsEntry* FirstPageEntry(const std::vector<ContentsEntry>& entries, const CChmFile& file) {
+  for (const ContentsEntry& entry : entries) {
+    if (!entry.local.isEmpty() && file.Contains(WithoutFragment(entry.local))) return &entry;
+    if (const ContentsEntry* inner = FirstPageEntry(entry.children, file)) return inner;
+  }
+  return nullptr;
+}
+
+int CollectFirstHtmlPage(chmFile*, chmUnitInfo* info, void* context) {
+  const QString path = QString::fromUtf8(info->path);
+  if (path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
+      path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+    *static_cast<QString*>(context) = path;
+    return CHM_ENUMERATOR_SUCCESS;
+  }
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+}  // namespace
+
+QString HelpFilePath(const QString& page) {
+  QString path = page;
+  if (const qsizetype inner = path.indexOf(QStringLiteral("::/")); inner >= 0) path = path.mid(inner + 2);
+  if (path.isEmpty()) return path;
+  return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+std::unique_ptr<CChmFile> CChmFile::Open(const QString& path) {
+  if (path.isEmpty()) return nullptr;
+  chmFile* file = chm_open(QFile::encodeName(path).constData());
+  if (file == nullptr) return nullptr;
+  std::unique_ptr<CChmFile> help(new CChmFile(file));
+  if (const auto system = help->Read(QStringLiteral("/#SYSTEM"))) help->m_system = ParseHelpFileSystem(*system);
+  if (!help->m_system.contentsFile.isEmpty()) {
+    if (const auto sitemap = help->Read(help->m_system.contentsFile)) help->m_contents = ParseSitemap(*sitemap);
+  }
+  return help;
+}
+
+CChmFile::CChmFile(chmFile* file) : m_file(file) {}
+
+CChmFile::~CChmFile() { chm_close(m_file); }
+
+bool CChmFile::Contains(const QString& page) const {
+  const QByteArray path = HelpFilePath(page).toUtf8();
+  if (path.isEmpty() || path.size() > CHM_MAX_PATHLEN) return false;
+  chmUnitInfo info{};
+  return chm_resolve_object(m_file, path.constData(), &info) == CHM_RESOLVE_SUCCESS;
+}
+
+std::optional<QByteArray> CChmFile::Read(const QString& page) const {
+  const QByteArray path = HelpFilePath(page).toUtf8();
+  if (path.isEmpty() || path.size() > CHM_MAX_PATHLEN) return std::nullopt;
+  chmUnitInfo info{};
+  if (chm_resolve_object(m_file, path.constData(), &info) != CHM_RESOLVE_SUCCESS) return std::nullopt;
+  if (info.length > kMaxPageSize) return std::nullopt;
+  QByteArray bytes(static_cast<qsizetype>(info.length), Qt::Uninitialized);
+  if (info.length == 0) return bytes;
+  const LONGINT64 got = chm_retrieve_object(m_file, &info, reinterpret_cast<unsigned char*>(bytes.data()), 0,
+                                            static_cast<LONGINT64>(info.length));
+  if (got != static_cast<LONGINT64>(info.length)) return std::nullopt;
+  return bytes;
+}
+
+QString CChmFile::DefaultPage() const {
+  if (!m_system.defaultTopic.isEmpty() && Contains(m_system.defaultTopic)) return HelpFilePath(m_system.defaultTopic);
+  if (const ContentsEntry* first = FirstPageEntry(m_contents, *this)) return HelpFilePath(WithoutFragment(first->local));
+  if (Contains(QStringLiteral("/index.htm"))) return QStringLiteral("/index.htm");
+  QString firstHtml;
+  chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectFirstHtmlPage, &firstHtml);
+  return firstHtml;
+}

@@ -1,0 +1,164 @@
+#include "CHelpViewerWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeySequence>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "CChmFile.h"
+#include "CHelpBrowser.h"
+#include "corvella/Resources.h"
+
+namespace {
+
+// Strings of the library's string table.
+constexpr int kTitleString = 9402;
+constexpr int kCannotOpenString = 9403;
+constexpr int kBackString = 9404;
+constexpr int kForwardString = 9405;
+constexpr int kHomeString = 9406;
+constexpr int kContentsString = 9407;
+
+QString Text(int id) { return QString::fromUtf8(static_cast<const char*>(Corvella_LoadString(id))); }
+
+// The desktop's icon of that name, else the style's own.
+QIcon Icon(const char* themeName, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QLatin1String(themeName), QApplication::style()->standardIcon(fallback));
+}
+
+// The page an entry's address names, without the place inside it, for comparing with the page
+// shown.
+QUrl PageOnly(QUrl url) {
+  url.setFragment(QString());
+  url.setPath(url.path().toLower());
+  return url;
+}
+
+}  // namespace
+
+CHelpViewerWindow::CHelpViewerWindow(const QString& argument, QWidget* parent)
+    : QMainWindow(parent),
+      m_browser(new CHelpBrowser),
+      m_contents(new QTreeWidget),
+      m_back(new QAction(Icon("go-previous", QStyle::SP_ArrowBack), Text(kBackString), this)),
+      m_forward(new QAction(Icon("go-next", QStyle::SP_ArrowForward), Text(kForwardString), this)),
+      m_home(new QAction(Icon("go-home", QStyle::SP_DirHomeIcon), Text(kHomeString), this)) {
+  m_back->setShortcut(QKeySequence::Back);
+  m_forward->setShortcut(QKeySequence::Forward);
+  m_back->setEnabled(false);
+  m_forward->setEnabled(false);
+  auto* tools = addToolBar(Text(kTitleString));
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tools->addAction(m_back);
+  tools->addAction(m_forward);
+  tools->addAction(m_home);
+
+  m_browser->document()->setDocumentMargin(12);
+  m_contents->setHeaderLabel(Text(kContentsString));
+  m_contents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_contents->header()->setStretchLastSection(true);
+  auto* splitter = new QSplitter;
+  splitter->addWidget(m_contents);
+  splitter->addWidget(m_browser);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({260, 700});
+  setCentralWidget(splitter);
+  resize(960, 640);
+
+  connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+  connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+  connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+  connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+  connect(m_home, &QAction::triggered, this, [this] {
+    if (m_book != nullptr) m_browser->setSource(StartPage(*m_book, nullptr, QString()));
+  });
+  connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& page) { SelectContentsEntry(page); });
+  // Clicked or activated only: the tree's current entry also moves when it merely gets the focus.
+  auto openEntry = [this](QTreeWidgetItem* item) {
+    const QUrl page = item != nullptr ? item->data(0, Qt::UserRole).toUrl() : QUrl();
+    if (!page.isEmpty()) m_browser->FollowLink(page);
+  };
+  connect(m_contents, &QTreeWidget::itemClicked, this, openEntry);
+  connect(m_contents, &QTreeWidget::itemActivated, this, openEntry);
+
+  Open(ParseHelpArgument(argument));
+}
+
+CHelpViewerWindow::~CHelpViewerWindow() = default;
+
+QUrl CHelpViewerWindow::StartPage(const CChmFile& book, const CChmFile* partner, const QString& topic) {
+  if (!topic.isEmpty()) {
+    if (partner != nullptr && partner->Contains(topic)) return CHelpBrowser::PageUrl(CHelpBrowser::kPartner, topic);
+    if (book.Contains(topic)) return CHelpBrowser::PageUrl(CHelpBrowser::kBook, topic);
+  }
+  const QString page = book.DefaultPage();
+  return page.isEmpty() ? QUrl() : CHelpBrowser::PageUrl(CHelpBrowser::kBook, page);
+}
+
+void CHelpViewerWindow::Open(const HelpTarget& target) {
+  m_book = CChmFile::Open(target.file);
+  if (m_book == nullptr) {
+    ShowMissingFile(target.file);
+    return;
+  }
+  if (!target.partner.isEmpty()) m_partner = CChmFile::Open(QFileInfo(target.file).dir().filePath(target.partner));
+  m_browser->SetFiles(m_book.get(), m_partner.get());
+  setWindowTitle(!m_book->Title().isEmpty() ? m_book->Title() : QFileInfo(target.file).completeBaseName());
+  AddContents(m_book->Contents(), nullptr);
+  m_contents->setVisible(m_contents->topLevelItemCount() > 0);
+  m_contents->expandToDepth(0);
+  const QUrl start = StartPage(*m_book, m_partner.get(), target.topic);
+  if (start.isEmpty()) {
+    m_home->setEnabled(false);
+    return;
+  }
+  m_browser->setSource(start);
+  m_browser->setFocus();
+}
+
+void CHelpViewerWindow::ShowMissingFile(const QString& path) {
+  setWindowTitle(Text(kTitleString));
+  m_contents->hide();
+  m_home->setEnabled(false);
+  const CStr message = StrFormat(Corvella_LoadString(kCannotOpenString), QFile::encodeName(path).constData());
+  m_browser->setHtml(QStringLiteral("<p style=\"margin: 16px;\">%1</p>")
+                         .arg(QString::fromUtf8(static_cast<const char*>(message)).toHtmlEscaped()));
+}
+
+void CHelpViewerWindow::AddContents(const std::vector<ContentsEntry>& entries, QTreeWidgetItem* parent) {
+  for (const ContentsEntry& entry : entries) {
+    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contents);
+    item->setText(0, entry.name.isEmpty() ? entry.local : entry.name);
+    item->setToolTip(0, item->text(0));
+    if (!entry.local.isEmpty()) {
+      const QString local = HelpFilePath(entry.local);
+      const qsizetype place = local.indexOf(QLatin1Char('#'), 1);
+      QUrl page = CHelpBrowser::PageUrl(CHelpBrowser::kBook, place > 0 ? local.left(place) : local);
+      if (place > 0) page.setFragment(local.mid(place + 1));
+      item->setData(0, Qt::UserRole, page);
+    }
+    AddContents(entry.children, item);
+  }
+}
+
+void CHelpViewerWindow::SelectContentsEntry(const QUrl& page) {
+  const QUrl shown = PageOnly(page);
+  for (QTreeWidgetItemIterator it(m_contents); *it != nullptr; ++it) {
+    const QUrl entry = (*it)->data(0, Qt::UserRole).toUrl();
+    if (!entry.isEmpty() && PageOnly(entry) == shown) {
+      m_contents->setCurrentItem(*it);
+      return;
+    }
+  }
+  m_contents->clearSelection();
+}

@@ -1,0 +1,16 @@
+// The viewer's one argument: which help file to open and at which page.
+#pragma once
+
+#include <QString>
+
+struct HelpTarget {
+  QString file;     // the help file
+  QString partner;  // a second help file beside it that may hold the page; empty for none
+  QString topic;    // the page inside the help file(s); empty for the file's default page
+};
+
+// Splits "FILE.chm", "FILE.chm::/topic.htm" or "FILE.chm::/partner.chm::/topic.htm". The file
+// ends at the first "::/"; the partner is the text up to the next "::/" when that text ends in
+// ".chm" (any case) and holds no '/', so a topic that itself contains "::/" is not mistaken for
+// one. Anything else after the file is the topic.
+HelpTarget ParseHelpArgument(const QString& argument);

@@ -1,0 +1,36 @@
+// The parts of a compiled HTML help file the viewer reads besides its pages: the #SYSTEM record
+// list and the table of contents (a .hhc sitemap). Both come from the file, so both parsers
+// take any bytes: what they cannot read they leave out.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// What the #SYSTEM object says about the help file.
+struct HelpFileSystem {
+  QString contentsFile;  // the table of contents inside the file ("toc.hhc"); empty for none
+  QString defaultTopic;  // the page shown first ("index.htm"); empty for none
+  QString title;         // the file's title; empty for none
+};
+
+// Reads the records of a #SYSTEM object: a 4-byte version, then records of a 16-bit code, a
+// 16-bit length and that many bytes (little-endian). A record cut short ends the list.
+HelpFileSystem ParseHelpFileSystem(const QByteArray& bytes);
+
+// One entry of a table of contents.
+struct ContentsEntry {
+  QString name;   // shown in the tree
+  QString local;  // page inside the help file; empty for a heading without page
+  std::vector<ContentsEntry> children;
+};
+
+// The entries of a .hhc sitemap: each <OBJECT type="text/sitemap"> with its "Name" and "Local"
+// parameters, nested by <UL> lists (at most 32 levels deep; deeper lists stay at that level).
+// Tags and parameter names compare without regard to case; &amp;, &lt;, &gt;, &quot;, &apos;,
+// &nbsp; and numeric character references in values are decoded.
+std::vector<ContentsEntry> ParseSitemap(const QByteArray& bytes);
+
+// Text of a help file: UTF-8 when the bytes are valid UTF-8, else Windows-1252, the code page
+// in which help files for western languages are written.
+QString DecodeHelpText(const QByteArray& bytes);
