@@ -57,6 +57,7 @@
 
 #include "corvella/CStr.h"
 #include "corvella/CorvellaExport.h"
+#include "corvella/WindowHandle.h"
 
 // ---- System version ----
 //
@@ -264,3 +265,20 @@ CORVELLA_API CStr GetRecycleDir(const char* device);
 CORVELLA_API CStr GetIPAddressLAN();
 // The same as GetIPAddressLAN.
 CORVELLA_API CStr GetIPAddressWAN();
+
+// ---- Screen and dialog scaling ----
+
+// The screen's logical resolution in dots per inch, horizontally and vertically (96 at the
+// standard setting); 96 when there is no screen or no application object.
+CORVELLA_API int GetScreenLogicalDpiX();
+CORVELLA_API int GetScreenLogicalDpiY();
+// 1 when the screen's horizontal logical resolution is the standard 96 dpi, else 0. Without a
+// screen or an application object the standard is assumed.
+CORVELLA_API int IsWindowsFontSettingDefault();
+// How much larger than standard the dialogs of window are drawn, in percent, horizontally and
+// vertically: the dialog font's character cell at the screen's resolution measured against the
+// application's standard font at 96 dpi. 100 at the standard setting, 125 with the same fonts at
+// 120 dpi. window null stands for the application's font; without a screen or application
+// object the answer is 100.
+CORVELLA_API int GetDialogPixelRatioX(HWND window);
+CORVELLA_API int GetDialogPixelRatioY(HWND window);
