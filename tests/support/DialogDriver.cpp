@@ -208,6 +208,15 @@ DialogDriver& DialogDriver::WaitForClose() {
       "wait until the window closes", [this] { return m_current.isNull() || !m_current->isVisible(); }, true);
 }
 
+DialogDriver& DialogDriver::WaitUntil(std::function<bool(DriverWindow&)> condition, std::string description) {
+  return Add("wait until " + description, [condition] {
+    QWidget* window = ActiveModal();
+    if (window == nullptr) return false;
+    DriverWindow driven(window);
+    return condition(driven);
+  });
+}
+
 DialogDriver& DialogDriver::Do(std::function<void(DriverWindow&)> action) {
   return Add("run a check or action", [action] {
     QWidget* window = ActiveModal();

@@ -79,6 +79,8 @@ class DialogDriver {
   DialogDriver& WaitForModal(ModalMatch match = {});
   // Waits until the window of the last WaitForModal is gone (closed or hidden).
   DialogDriver& WaitForClose();
+  // Waits until condition holds on the active modal window (a timer's effect, say).
+  DialogDriver& WaitUntil(std::function<bool(DriverWindow&)> condition, std::string description = "a condition");
   // Runs a function on the active modal window (reading back, checking, anything else).
   DialogDriver& Do(std::function<void(DriverWindow&)> action);
   // Gives control id the focus and types text (UTF-8) into it key by key.

@@ -28,6 +28,7 @@
 
 #include "CDataExchange.h"
 #include "CDlgItem.h"
+#include "CWindowMessageEvent.h"
 #include "WinDefs.h"
 #include "corvella/CStr.h"
 
@@ -124,15 +125,17 @@ class CDialog {
   // the framework handles it. TRUE swallows it. The default lets everything through.
   virtual BOOL OnWindowEvent(QEvent* event);
 
+  // Runs a handler; what it throws ends the dialog and is thrown again from DoModal. Handlers a
+  // dialog connects to signals itself go through it too.
+  template <typename Body>
+  void Dispatch(Body&& body) noexcept;
+
  private:
   friend class CDialogWindow;
 
   bool BuildWindow();
   void ConnectControls();
   void PrepareToShow();
-  // Runs a handler; what it throws ends the dialog and is kept for DoModal.
-  template <typename Body>
-  void Dispatch(Body&& body) noexcept;
 
   int m_templateId;
   QPointer<QWidget> m_owner;
