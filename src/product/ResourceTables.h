@@ -16,6 +16,20 @@ struct StringTable {
   int count;
 };
 
+// A text of a dialog template: key is a control's numeric ID, a widget's object name, or
+// "caption" for the window title. Every language lists the keys in English's order.
+struct DialogTextEntry {
+  int templateId;
+  const char* key;
+  const char* text;  // UTF-8
+};
+
+struct DialogTextTable {
+  const char* language;
+  const DialogTextEntry* entries;
+  int count;
+};
+
 enum class ImageKind { Bitmap = 0, Icon = 1, Cursor = 2 };
 enum class ImageFormat { Svg, Png };
 
@@ -32,6 +46,8 @@ struct ImageEntry {
 
 extern const StringTable kStringTables[];
 extern const int kStringTableCount;
+extern const DialogTextTable kDialogTextTables[];
+extern const int kDialogTextTableCount;
 extern const ImageEntry kImages[];
 extern const int kImageCount;
 

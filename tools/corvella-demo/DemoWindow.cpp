@@ -1,5 +1,7 @@
 #include "DemoWindow.h"
 
+#include "Gallery.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
@@ -292,6 +294,10 @@ DemoWindow::DemoWindow(const QString& title, const std::vector<LanguageStrings>&
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
+  QScrollArea* galleryPage = WrapInScrollArea(GalleryPage(this));
+  m_tabs->addTab(galleryPage, QStringLiteral("Dialogs"));
+  m_pages.push_back(galleryPage);
+  m_fileStems.push_back(QStringLiteral("tab-dialogs"));
   const ColumnWidths columns = MeasureColumns(languages, font());
   for (const LanguageStrings& language : languages) {
     QScrollArea* page = WrapInScrollArea(LanguagePage(language, headerIcon, columns));

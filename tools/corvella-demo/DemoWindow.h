@@ -1,5 +1,6 @@
-// The demo's window: one tab per language with the strings loaded in it, a tab with the
-// product table in the chosen language, and a tab with every image of the library.
+// The demo's window: the gallery of dialogs, one tab per language with the strings loaded in
+// it, a tab with the product table in the chosen language, and a tab with every image of the
+// library.
 #pragma once
 
 #include <QPixmap>

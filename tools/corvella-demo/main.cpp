@@ -1,7 +1,8 @@
-// corvella-demo: shows what libcorvella knows through its public interface only. It prints
-// the library's strings in each of the six languages and its product table in the chosen
-// language, shows them and the library's images in a window, and writes a picture of every tab
-// and every image as PNG files.
+// corvella-demo: shows what libcorvella knows. A gallery opens every dialog of the library on a
+// click, in the language chosen; the demo prints the library's strings in each of the six
+// languages and its product table in the chosen language, shows them and the library's images
+// in a window, and writes a picture of every tab and every image as PNG files. Without a
+// window it also opens every dialog in every language and writes a picture of each.
 //
 //   corvella-demo [--out DIR] [--language CODE] [--no-window]
 //
@@ -21,6 +22,7 @@
 
 #include "DemoContent.h"
 #include "DemoWindow.h"
+#include "Gallery.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
     if (!SavePng(*image->image, folder, image->fileStem, written)) return 1;
 
   if (!showWindow) {
+    if (!RenderGallery(folder, written)) return 1;
     const char* reason = options.noWindow ? "--no-window was given"
                          : noDisplay      ? "no display, ran on the offscreen platform"
                                           : "the offscreen platform was chosen";

@@ -5,6 +5,12 @@
 // Escapes in TEXT: \n newline, \t tab, \\ backslash, \s space (to keep edge spaces).
 // Image files are named KIND_ID.EXT or KIND_ID.LANG.EXT with KIND bitmap, icon or cursor
 // and EXT svg or png; a cursor's hot spot is the root attribute data-hotspot="X,Y".
+//
+// Dialog texts (--dialogs DIR) are DIR/LANG.txt in the same line format with the key
+// "TEMPLATE.CONTROL": TEMPLATE is the number of DIR/TEMPLATE.ui, CONTROL is a control's
+// numeric controlId, a widget's object name, or "caption" for the window title. Every
+// language must give every key English gives, with the same printf placeholders, and every
+// key must name something in its template.
 
 #include <algorithm>
 #include <cstdio>
@@ -52,10 +58,18 @@ std::string Unescape(const std::string& raw, const std::string& where) {
   return out;
 }
 
-std::vector<Entry> ReadTable(const fs::path& file) {
+// One "KEY = TEXT" line of a table file, TEXT unescaped.
+struct Line {
+  std::string key;
+  std::string text;
+  int number;
+  std::string where;
+};
+
+std::vector<Line> ReadLines(const fs::path& file, const char* form) {
   std::ifstream in(file);
   if (!in) Fail(file.string(), "cannot be read");
-  std::vector<Entry> entries;
+  std::vector<Line> lines;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -65,15 +79,22 @@ std::vector<Entry> ReadTable(const fs::path& file) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     const size_t sep = line.find(" = ");
-    if (sep == std::string::npos) Fail(where, "expected 'ID = TEXT'");
-    const std::string idText = line.substr(0, sep);
-    if (idText.empty() || idText.find_first_not_of("0123456789") != std::string::npos)
-      Fail(where, "the ID must be a decimal number");
-    const long id = std::strtol(idText.c_str(), nullptr, 10);
-    if (id < 0 || id > 65535) Fail(where, "the ID must lie between 0 and 65535");
+    if (sep == std::string::npos) Fail(where, std::string("expected '") + form + "'");
+    lines.push_back({line.substr(0, sep), Unescape(line.substr(sep + 3), where), number, where});
+  }
+  return lines;
+}
+
+std::vector<Entry> ReadTable(const fs::path& file) {
+  std::vector<Entry> entries;
+  for (const Line& line : ReadLines(file, "ID = TEXT")) {
+    if (line.key.empty() || line.key.find_first_not_of("0123456789") != std::string::npos)
+      Fail(line.where, "the ID must be a decimal number");
+    const long id = std::strtol(line.key.c_str(), nullptr, 10);
+    if (id < 0 || id > 65535) Fail(line.where, "the ID must lie between 0 and 65535");
     if (!entries.empty() && entries.back().id >= id)
-      Fail(where, "IDs must be unique and in ascending order");
-    entries.push_back({static_cast<int>(id), Unescape(line.substr(sep + 3), where), number});
+      Fail(line.where, "IDs must be unique and in ascending order");
+    entries.push_back({static_cast<int>(id), line.text, line.number});
   }
   return entries;
 }
@@ -128,20 +149,101 @@ std::string ReadFile(const fs::path& file) {
   return data.str();
 }
 
+
+struct DialogText {
+  int templateId;
+  std::string key;
+  std::string text;
+  int line;
+};
+
+std::vector<DialogText> ReadDialogTexts(const fs::path& file) {
+  static const std::regex keyRule(R"(([0-9]+)\.([0-9]+|[A-Za-z_][A-Za-z0-9_]*))");
+  std::vector<DialogText> entries;
+  for (const Line& line : ReadLines(file, "TEMPLATE.CONTROL = TEXT")) {
+    std::smatch m;
+    if (!std::regex_match(line.key, m, keyRule)) Fail(line.where, "the key must read TEMPLATE.CONTROL");
+    const long templateId = std::strtol(m[1].str().c_str(), nullptr, 10);
+    if (templateId > 65535) Fail(line.where, "template numbers are 16-bit");
+    for (const auto& entry : entries)
+      if (entry.templateId == templateId && entry.key == m[2].str()) Fail(line.where, "the key " + line.key + " comes twice");
+    entries.push_back({static_cast<int>(templateId), m[2].str(), line.text, line.number});
+  }
+  return entries;
+}
+
+// Whether key names something in the template's .ui file: the window ("caption"), a control
+// with that controlId, or a widget with that object name.
+bool TemplateHasKey(const std::string& ui, const std::string& key) {
+  if (key == "caption") return true;
+  if (key.find_first_not_of("0123456789") == std::string::npos) {
+    const std::regex idRule(R"(<property name="controlId"[^>]*>\s*<number>)" + key + R"(</number>)");
+    return std::regex_search(ui, idRule);
+  }
+  return ui.find("name=\"" + key + "\"") != std::string::npos;
+}
+
+std::vector<std::vector<DialogText>> ReadAllDialogTexts(const fs::path& dir, const std::vector<std::string>& languages) {
+  std::vector<std::vector<DialogText>> tables(languages.size());
+  if (dir.empty() || !fs::exists(dir / "EN.txt")) return tables;
+  for (size_t l = 0; l < languages.size(); ++l) tables[l] = ReadDialogTexts(dir / (languages[l] + ".txt"));
+  std::map<int, std::string> templates;
+  const std::string englishFile = (dir / "EN.txt").string();
+  for (const auto& entry : tables[0]) {
+    const std::string where = englishFile + ":" + std::to_string(entry.line);
+    if (!templates.count(entry.templateId)) {
+      const fs::path ui = dir / (std::to_string(entry.templateId) + ".ui");
+      if (!fs::exists(ui)) Fail(where, "there is no template " + ui.string());
+      templates[entry.templateId] = ReadFile(ui);
+    }
+    if (!TemplateHasKey(templates[entry.templateId], entry.key))
+      Fail(where, "template " + std::to_string(entry.templateId) + " has no control " + entry.key);
+  }
+  for (size_t l = 1; l < languages.size(); ++l) {
+    const std::string file = (dir / (languages[l] + ".txt")).string();
+    for (const auto& english : tables[0]) {
+      auto it = std::find_if(tables[l].begin(), tables[l].end(), [&](const DialogText& entry) {
+        return entry.templateId == english.templateId && entry.key == english.key;
+      });
+      const std::string name = std::to_string(english.templateId) + "." + english.key;
+      if (it == tables[l].end()) Fail(file, "the text " + name + " is missing");
+      if (Placeholders(it->text) != Placeholders(english.text))
+        Fail(file + ":" + std::to_string(it->line), "the text " + name + " has the placeholders " +
+                                                        Join(Placeholders(it->text)) + " where English has " +
+                                                        Join(Placeholders(english.text)));
+    }
+    for (const auto& entry : tables[l])
+      if (std::none_of(tables[0].begin(), tables[0].end(), [&](const DialogText& english) {
+            return english.templateId == entry.templateId && english.key == entry.key;
+          }))
+        Fail(file + ":" + std::to_string(entry.line),
+             "the text " + std::to_string(entry.templateId) + "." + entry.key + " has no English text");
+    // The generated tables list every language in English's order.
+    std::vector<DialogText> ordered;
+    for (const auto& english : tables[0])
+      ordered.push_back(*std::find_if(tables[l].begin(), tables[l].end(), [&](const DialogText& entry) {
+        return entry.templateId == english.templateId && entry.key == english.key;
+      }));
+    tables[l] = std::move(ordered);
+  }
+  return tables;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, stringsDir, imagesDir, languageList;
+  std::string out, stringsDir, imagesDir, dialogsDir, languageList;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     if (key == "--out") out = argv[i + 1];
     else if (key == "--strings") stringsDir = argv[i + 1];
     else if (key == "--images") imagesDir = argv[i + 1];
+    else if (key == "--dialogs") dialogsDir = argv[i + 1];
     else if (key == "--languages") languageList = argv[i + 1];
     else Fail("corvella-rc", "unknown option " + key);
   }
   if (out.empty() || stringsDir.empty() || imagesDir.empty() || languageList.empty())
-    Fail("corvella-rc", "usage: --out FILE --strings DIR --images DIR --languages \"EN DE ...\"");
+    Fail("corvella-rc", "usage: --out FILE --strings DIR --images DIR [--dialogs DIR] --languages \"EN DE ...\"");
 
   std::vector<std::string> languages;
   {
@@ -170,6 +272,8 @@ int main(int argc, char** argv) {
                         " where English has " + Join(want));
     }
   }
+
+  const auto dialogTexts = ReadAllDialogTexts(dialogsDir, languages);
 
   std::vector<Image> images;
   if (fs::exists(imagesDir)) {
@@ -220,6 +324,18 @@ int main(int argc, char** argv) {
   for (size_t l = 0; l < languages.size(); ++l)
     code << "  {\"" << languages[l] << "\", kStrings" << languages[l] << ", " << tables[l].size() << "},\n";
   code << "};\nconst int kStringTableCount = " << languages.size() << ";\n\n";
+
+  for (size_t l = 0; l < languages.size(); ++l) {
+    code << "static const DialogTextEntry kDialogTexts" << languages[l] << "[] = {\n";
+    for (const auto& entry : dialogTexts[l])
+      code << "  {" << entry.templateId << ", " << CLiteral(entry.key) << ", " << CLiteral(entry.text) << "},\n";
+    if (dialogTexts[l].empty()) code << "  {-1, \"\", \"\"},\n";
+    code << "};\n\n";
+  }
+  code << "const DialogTextTable kDialogTextTables[] = {\n";
+  for (size_t l = 0; l < languages.size(); ++l)
+    code << "  {\"" << languages[l] << "\", kDialogTexts" << languages[l] << ", " << dialogTexts[l].size() << "},\n";
+  code << "};\nconst int kDialogTextTableCount = " << languages.size() << ";\n\n";
 
   for (size_t i = 0; i < images.size(); ++i) {
     code << "// " << images[i].name << "\nstatic const unsigned char kImage" << i << "[] = {";

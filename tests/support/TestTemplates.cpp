@@ -1,0 +1,8 @@
+#include "support/TestTemplates.h"
+
+#include "platform/ui/DialogTemplates.h"
+
+extern const DialogTemplateEntry kTestDialogTemplates[];
+extern const int kTestDialogTemplatesCount;
+
+void UseTestDialogTemplates() { RegisterDialogTemplates(kTestDialogTemplates, kTestDialogTemplatesCount); }
