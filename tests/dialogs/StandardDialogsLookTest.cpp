@@ -82,7 +82,8 @@ TEST(StandardDialogsLookTest, EveryDialogLooksFinishedInEveryLanguage) {
             // Only a line that cannot break may take more than two thirds of the screen.
             const int limit = std::string(shot.name) == "message-path" ? screen.width() : screen.width() * 3 / 4;
             EXPECT_LE(w.Window()->width(), limit) << "wrapped texts keep a readable width";
-            EXPECT_NE(w.Title().find("%s"), 0u) << "the placeholder caption is replaced";
+            // Without a title in the context each dialog shows its default title, in the language.
+            EXPECT_EQ(w.Title(), Text(Corvella_LoadString(shot.templateId == 2004 ? 9021 : 9000)));
           })
           .Screenshot(shot.name)
           .Key(Qt::Key_Escape);
