@@ -10,7 +10,6 @@
 #include <QSettings>
 #include <QString>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>

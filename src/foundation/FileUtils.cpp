@@ -180,10 +180,14 @@ unsigned int GetFileVersion(const char* path, std::uint16_t* major, std::uint16_
   }
   return CallGuardedStatus([&]() -> unsigned int {
     // Executables and libraries here (ELF) have no fixed version record, so no file has
-    // version information; only a file that cannot even be opened is a read failure.
-    if (IsFile(path) == 0) return RESULT_NO_VERSION_INFO;
-    CUniqueFd fd(::open(SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    return fd.IsOpen() ? RESULT_NO_VERSION_INFO : RESULT_SYSTEM_ERROR;
+    // version information; only a file that cannot even be opened is a read failure. The open
+    // comes first: whatever it opens (a file or a folder) has no version, and the one path
+    // lookup of a successful open keeps long file listings fast.
+    const std::string system = SystemPath(path);
+    if (system.empty()) return RESULT_NO_VERSION_INFO;
+    CUniqueFd fd(::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.IsOpen()) return RESULT_NO_VERSION_INFO;
+    return IsFile(path) != 0 ? RESULT_SYSTEM_ERROR : RESULT_NO_VERSION_INFO;
   });
 }
 

@@ -26,10 +26,14 @@ CDialog::~CDialog() {
     m_window->Detach();
     delete m_window.data();
   }
+  m_window = nullptr;
+  // A window left to the event loop must not outlive the application object held for it.
+  delete m_deferredWindow.data();
+  m_application.reset();
 }
 
 int CDialog::DoModal() {
-  if (m_window != nullptr || EnsureApplication() == nullptr || !BuildWindow()) return -1;
+  if (m_window != nullptr || !BuildWindow()) return -1;
   m_window->setWindowModality(Qt::ApplicationModal);
   Dispatch([&] { OnInitDialog(); });
   int result = m_result;
@@ -49,7 +53,7 @@ int CDialog::DoModal() {
 }
 
 BOOL CDialog::Create() {
-  if (m_window != nullptr || EnsureApplication() == nullptr || !BuildWindow()) return FALSE;
+  if (m_window != nullptr || !BuildWindow()) return FALSE;
   Dispatch([&] { OnInitDialog(); });
   if (m_window != nullptr) PrepareToShow();
   return m_window != nullptr ? TRUE : FALSE;
@@ -65,11 +69,15 @@ BOOL CDialog::DestroyWindow() {
   m_controls.clear();
   window->Detach();
   window->hide();
-  // Inside one of the window's own handlers it is still on the call stack.
-  if (m_dispatchDepth > 0)
+  // Inside one of the window's own handlers it is still on the call stack (and so is the
+  // application object's event loop).
+  if (m_dispatchDepth > 0) {
+    m_deferredWindow = window;
     window->deleteLater();
-  else
+  } else {
     delete window;
+    m_application.reset();
+  }
   return TRUE;
 }
 
@@ -207,6 +215,11 @@ BOOL CDialog::OnWindowEvent(QEvent*) { return FALSE; }
 
 bool CDialog::BuildWindow() {
   if (FindDialogTemplate(m_templateId) == nullptr) return false;
+  if (m_application == nullptr) m_application = std::make_unique<CApplicationScope>();
+  if (m_application->Application() == nullptr) {
+    m_application.reset();
+    return false;
+  }
   m_ended = false;
   m_result = -1;
   m_failure = nullptr;

@@ -4,7 +4,8 @@
 // from the template (DialogTemplates.h) in the calling thread's language, calls OnInitDialog,
 // shows the window centred on its owner (on the screen without one) unless OnInitDialog placed
 // it, and runs a modal loop on the calling thread until EndDialog; then OnDestroy runs and the
-// window goes. Create builds the same window modeless; DestroyWindow ends it.
+// window goes. Create builds the same window modeless; DestroyWindow ends it. A product without
+// an application object gets one for as long as the window exists.
 //
 // What reaches the dialog:
 // - a click of a button, check box or radio button: OnCommand(id, BN_CLICKED); a change of an
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <exception>
 #include <map>
+#include <memory>
 
 #include "CDataExchange.h"
 #include "CDlgItem.h"
@@ -32,6 +34,7 @@
 #include "WinDefs.h"
 #include "corvella/CStr.h"
 
+class CApplicationScope;
 class CDialogWindow;
 class QEvent;
 class QObject;
@@ -140,12 +143,15 @@ class CDialog {
   int m_templateId;
   QPointer<QWidget> m_owner;
   QPointer<CDialogWindow> m_window;
+  QPointer<CDialogWindow> m_deferredWindow;
   QHash<int, QPointer<QWidget>> m_controls;
   std::map<UINT_PTR, QTimer*> m_timers;
   bool m_ended = false;
   int m_result = -1;
   int m_dispatchDepth = 0;
   std::exception_ptr m_failure;
+  // Holds an application object for a product without one, while the window exists.
+  std::unique_ptr<CApplicationScope> m_application;
 };
 
 template <typename Body>

@@ -16,7 +16,8 @@ void PrintInstead(const char* text) { std::fprintf(stderr, "%s: %s\n", kCaption,
 
 void ShowInternalErrorBox(const char* text) {
   if (text == nullptr) text = "";
-  if (EnsureApplication() == nullptr) {
+  const CApplicationScope application;
+  if (application.Application() == nullptr) {
     PrintInstead(text);
     return;
   }

@@ -16,21 +16,34 @@ bool CanStartUserInterface() {
 // rounds the rest waits for the caller's next pump.
 constexpr int kMaximumRounds = 64;
 
+// The application object the library made, and how many scopes hold it.
+QApplication* g_ownApplication = nullptr;
+int g_scopes = 0;
+
 }  // namespace
 
-QApplication* EnsureApplication() {
+CApplicationScope::CApplicationScope() {
   if (QCoreApplication::instance() == nullptr) {
-    if (!CanStartUserInterface()) return nullptr;
+    if (!CanStartUserInterface()) return;
     // The application object keeps references to these for its whole life.
     static int argc = 1;
     static char name[] = "libcorvella";
     static char* argv[] = {name, nullptr};
-    // Kept until the process ends: widgets of the product may be made on it meanwhile.
-    new QApplication(argc, argv);
+    g_ownApplication = new QApplication(argc, argv);
   }
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (application == nullptr || QThread::currentThread() != application->thread()) return nullptr;
-  return application;
+  if (application == nullptr || QThread::currentThread() != application->thread()) return;
+  m_application = application;
+  if (application == g_ownApplication) {
+    m_counted = true;
+    ++g_scopes;
+  }
+}
+
+CApplicationScope::~CApplicationScope() {
+  if (!m_counted || --g_scopes > 0) return;
+  delete g_ownApplication;
+  g_ownApplication = nullptr;
 }
 
 void PumpWaitingMessages() {

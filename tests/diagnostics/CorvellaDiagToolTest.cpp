@@ -1,0 +1,182 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TestEnvironment.h"
+
+#ifdef CORVELLA_DIAG_TOOL
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The report's lines without their CR LF; fails the test at a line feed without CR before it.
+std::vector<std::string> CrLfLines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < report.size()) {
+    const std::size_t end = report.find('\n', start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the report ends inside a line: " << report.substr(start);
+      break;
+    }
+    if (end == start || report[end - 1] != '\r') {
+      ADD_FAILURE() << "line feed without CR after: " << report.substr(start, end - start);
+      break;
+    }
+    lines.push_back(report.substr(start, end - 1 - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+class CorvellaDiagTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = TestHome() + "/diag-tool-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(m_folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+  std::string Path(const char* name) const { return m_folder + "/" + name; }
+
+  std::string m_folder;
+};
+
+TEST_F(CorvellaDiagTool, WritesTheWholeReportWithCrLfToItsFile) {
+  const std::string reportFile = Path("report.txt");
+  const pid_t pid = StartProgram({CORVELLA_DIAG_TOOL, "-o", reportFile}, {}, nullptr, Path("status.txt").c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExitCode(pid), 0);
+
+  const std::vector<std::string> lines = CrLfLines(ReadFile(reportFile));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Corvella Diagnostics");
+  EXPECT_EQ(lines[2], "[Report Information]");
+  EXPECT_EQ(lines.back(), "End of Report");
+  for (const char* header : {"[Windows]", "[User]", "[Visual aspects]", "[Client]", "[Drives]", "[Drive.C:]",
+                             "[Drive.Z:]", "[Explorer Enumeration]", "[Window Handle Enumeration]", "[Registry]",
+                             "[SUMMARY]:", "Error(s): 0"}) {
+    EXPECT_TRUE(Contains(lines, header)) << header;
+  }
+  EXPECT_TRUE(Contains(lines, "[Directory \"" + TestHome() + "/\"]"));
+  EXPECT_TRUE(Contains(lines, "IsDevice() = TRUE")) << "C: is the root folder";
+
+  const std::string status = ReadFile(Path("status.txt"));
+  EXPECT_EQ(status.rfind("Running Corvella Diagnostics\n", 0), 0u) << status;
+  EXPECT_NE(status.find("\nCorvella Diagnostics complete\n"), std::string::npos) << status;
+  struct stat info;
+  ASSERT_EQ(::stat(reportFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the report names the user's files: for the user's eyes";
+}
+
+TEST_F(CorvellaDiagTool, CtrlCDuringAFolderEndsTheReportWithTheCancelEnding) {
+  const std::string home = Path("home");
+  constexpr int kFiles = 5000;
+  for (int folder = 0; folder < kFiles / 1000; ++folder) {
+    const std::string sub = home + "/folder" + std::to_string(folder);
+    std::filesystem::create_directories(sub);
+    for (int file = 0; file < 1000; ++file) {
+      const int fd = ::open((sub + "/file" + std::to_string(file)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+    }
+  }
+  // The report goes into a pipe that is read only after the signal: its lines for the home
+  // folder are far more than a pipe holds, so the tool is held inside that folder until then.
+  const std::string statusFile = Path("status.txt");
+  int output = -1;
+  const pid_t pid = StartProgram({CORVELLA_DIAG_TOOL}, {"HOME=" + home}, &output, statusFile.c_str());
+  ASSERT_GT(pid, 0);
+  const std::string listing = "Checking directory \"" + home + "/\"...";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFile(statusFile).find(listing) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGINT);
+  const std::string report = ReadToEnd(output);
+  EXPECT_EQ(WaitExitCode(pid), 40);
+
+  const std::vector<std::string> lines = CrLfLines(report);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string folderHeader = "[Directory \"" + home + "/\"]";
+  ASSERT_TRUE(Contains(lines, folderHeader));
+  EXPECT_EQ(lines.back(), "Report canceled by user.");
+  EXPECT_EQ(lines[lines.size() - 2].rfind(home + "/folder", 0), 0u) << "stopped between two files: "
+                                                                     << lines[lines.size() - 2];
+  EXPECT_LT(lines.size(), static_cast<std::size_t>(kFiles)) << "the folder was not listed to its end";
+  EXPECT_FALSE(Contains(lines, "[SUMMARY]:"));
+  const std::string status = ReadFile(statusFile);
+  const std::string ending = "\nCorvella Diagnostics canceled\n";
+  ASSERT_GE(status.size(), ending.size());
+  EXPECT_EQ(status.substr(status.size() - ending.size()), ending) << status;
+}
+
+TEST_F(CorvellaDiagTool, ArgumentsHelpAndWrongUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* onOutput;  // expected on standard output, or null
+    const char* onError;   // expected on standard error, or null
+  } cases[] = {
+      {{"--help"}, 0, "usage: corvella-diag [-o FILE]", nullptr},
+      {{"-h"}, 0, "Exit status: 0 complete, 40 stopped with Ctrl-C", nullptr},
+      {{"--bogus"}, 2, nullptr, "unknown argument \"--bogus\""},
+      {{"report.txt"}, 2, nullptr, "usage: corvella-diag [-o FILE]"},
+      {{"-o"}, 2, nullptr, "-o needs a file name"},
+      {{"--output="}, 2, nullptr, "the output file name is empty"},
+      {{"-o", "a.txt", "--output", "b.txt"}, 2, nullptr, "only one output file"},
+      {{"-o", "/nonexistent-folder/report.txt"}, 1, nullptr, "cannot write \"/nonexistent-folder/report.txt\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    std::vector<std::string> argv = {CORVELLA_DIAG_TOOL};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    int output = -1;
+    const pid_t pid = StartProgram(argv, {}, &output, Path("error.txt").c_str());
+    ASSERT_GT(pid, 0);
+    const std::string out = ReadToEnd(output);
+    EXPECT_EQ(WaitExitCode(pid), c.exitCode);
+    const std::string error = ReadFile(Path("error.txt"));
+    if (c.onOutput != nullptr) {
+      EXPECT_NE(out.find(c.onOutput), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, "") << "no report for wrong use";
+    }
+    if (c.onError != nullptr) {
+      EXPECT_NE(error.find(c.onError), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace
+
+#else
+
+TEST(CorvellaDiagTool, NeedsTheBuiltTool) {
+  GTEST_SKIP() << "corvella-diag is not built in this configuration (CORVELLA_BUILD_TOOLS=OFF)";
+}
+
+#endif
