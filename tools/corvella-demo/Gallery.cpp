@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "CSkinSampleDialog.h"
+#include "DemoContent.h"
 #include "corvella/Corvella.h"
 
 namespace {
@@ -26,6 +27,111 @@ void OpenSkinSample(HWND owner) {
   context.m_hOwner = owner;
   CSkinSampleDialog dialog(&context);
   dialog.DoModal();
+}
+
+// The standard dialogs, as a product calls them: no title of its own (so each shows its
+// default title), the library's application icon, the demo's own settings.
+class StandardContext {
+ public:
+  explicit StandardContext(HWND owner) {
+    m_context.m_hOwner = owner;
+    m_context.m_hIcon = Corvella_LoadIcon(kApplicationIconId);
+  }
+  ~StandardContext() { Corvella_DestroyIcon(m_context.m_hIcon); }
+  StandardContext(const StandardContext&) = delete;
+  StandardContext& operator=(const StandardContext&) = delete;
+  CUIContext* Get() { return &m_context; }
+
+ private:
+  CUIContext m_context;
+};
+
+CConfig& DemoSettings() {
+  static CConfig settings("Software/Corvella/Demo");
+  return settings;
+}
+
+// The demo's own texts, for what a product would say itself: by language index.
+const char* const kNamePrompt[] = {
+    "Please enter the new name:",   "Bitte geben Sie den neuen Namen ein:", "Veuillez saisir le nouveau nom :",
+    "Introduzca el nuevo nombre:", "Immettere il nuovo nome:",              "Voer de nieuwe naam in:"};
+const char* const kFileExists[][4] = {
+    {"A file of this name already exists in the target folder. What do you want to do?", "&Replace", "&Keep both",
+     "&Skip"},
+    {"Im Zielordner gibt es bereits eine Datei dieses Namens. Was möchten Sie tun?", "&Ersetzen",
+     "&Beide behalten", "Ü&berspringen"},
+    {"Un fichier portant ce nom existe déjà dans le dossier cible. Que voulez-vous faire ?",
+     "&Remplacer", "&Conserver les deux", "&Ignorer"},
+    {"Ya existe un archivo con este nombre en la carpeta de destino. ¿Qué desea hacer?", "&Reemplazar",
+     "&Conservar ambos", "&Omitir"},
+    {"Nella cartella di destinazione esiste già un file con questo nome. Cosa si desidera fare?",
+     "&Sostituisci", "&Mantieni entrambi", "&Ignora"},
+    {"Er staat al een bestand met deze naam in de doelmap. Wat wilt u doen?", "&Vervangen", "&Beide behouden",
+     "&Overslaan"},
+};
+constexpr char kMessageKey[] = "GalleryMessage";
+constexpr char kQuestionKey[] = "GalleryQuestion";
+constexpr char kAutostartName[] = "CorvellaDemo";
+
+std::size_t LanguageIndex() { return GetCurrentLanguage() < kLanguageCount ? GetCurrentLanguage() : 0; }
+
+void OpenMessage(HWND owner) {
+  StandardContext context(owner);
+  // The gallery always shows its message, with the box: a tick from an earlier showing goes.
+  DemoSettings().ResetDontShow(kMessageKey);
+  Corvella_MessageDlg(context.Get(), Corvella_LoadString(9015), &DemoSettings(), kMessageKey, 0);
+}
+
+void OpenLongMessage(HWND owner) {
+  StandardContext context(owner);
+  const CStr text = Corvella_LoadString(9153) + "\n\n" + Corvella_LoadString(9159) + "\n\n" +
+                    Corvella_LoadString(9160);
+  Corvella_MessageDlg(context.Get(), text, nullptr, nullptr, 0);
+}
+
+void OpenQuestion(HWND owner) {
+  StandardContext context(owner);
+  DemoSettings().ResetDontShow(kQuestionKey);
+  Corvella_QuestionDlg(context.Get(), Corvella_LoadString(9213), 1, &DemoSettings(), kQuestionKey, 0);
+}
+
+void OpenOptions(HWND owner) {
+  StandardContext context(owner);
+  Corvella_OptionsDlg(context.Get(), Corvella_LoadString(9014), 1, nullptr, nullptr, nullptr, 1);
+}
+
+void OpenOptionsOwnTexts(HWND owner) {
+  StandardContext context(owner);
+  const char* const* texts = kFileExists[LanguageIndex()];
+  Corvella_OptionsDlg(context.Get(), texts[0], 0, texts[1], texts[2], texts[3], 1);
+}
+
+void OpenError(HWND owner) {
+  StandardContext context(owner);
+  Corvella_ErrorDlg(context.Get(), Corvella_LoadString(9153), 42);
+}
+
+void OpenEngineError(HWND owner) {
+  StandardContext context(owner);
+  Corvella_CEDIErrorDlg(context.Get(), "/home/user/Documents/Quarterly report 2024.cfl", 2, 312);
+}
+
+void OpenGetText(HWND owner) {
+  StandardContext context(owner);
+  Corvella_GetTextDlg(context.Get(), kNamePrompt[LanguageIndex()], "Corvella", 0);
+}
+
+void OpenResetHiddenMessages(HWND owner) {
+  StandardContext context(owner);
+  Corvella_ResetDontShowOption(context.Get(), &DemoSettings(), "");
+}
+
+void OpenStartOptions(HWND owner) {
+  StandardContext context(owner);
+  CProductContext product;
+  product.m_strProductID = "TEST";
+  product.m_pConfig = &DemoSettings();
+  Corvella_ConfigMiscDlg(context.Get(), &product, "Corvella Demo", kAutostartName, 1);
 }
 
 // Saves the first modal window that comes up and closes it.
@@ -70,6 +176,16 @@ class ModalCapture {
 const std::vector<GalleryEntry>& GalleryEntries() {
   static const std::vector<GalleryEntry> entries = {
       {"skin-sample", &OpenSkinSample},
+      {"message", &OpenMessage},
+      {"message-long", &OpenLongMessage},
+      {"question", &OpenQuestion},
+      {"options", &OpenOptions},
+      {"options-own-texts", &OpenOptionsOwnTexts},
+      {"error", &OpenError},
+      {"engine-error", &OpenEngineError},
+      {"get-text", &OpenGetText},
+      {"reset-hidden-messages", &OpenResetHiddenMessages},
+      {"start-options", &OpenStartOptions},
   };
   return entries;
 }

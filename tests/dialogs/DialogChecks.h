@@ -1,0 +1,98 @@
+// Checks shared by the tests of the standard dialogs: which dialogs came up, whether a window
+// looks finished (every text whole, nothing overlapping), and the thread's language for the
+// length of a test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WrappedText.h"
+#include "corvella/Language.h"
+#include "support/DialogDriver.h"
+
+// The dialog of that template (and title, when given) that has not come up before.
+inline ModalMatch DialogOf(int templateId, std::string title = std::string()) {
+  return ModalMatch{templateId, std::move(title), true};
+}
+
+// Puts the thread's language back when the test ends.
+class ThreadLanguage {
+ public:
+  explicit ThreadLanguage(std::uint16_t language) : m_saved(GetCurrentLanguage()) { SetLanguage(language, 0); }
+  ~ThreadLanguage() { SetLanguage(m_saved, 0); }
+  ThreadLanguage(const ThreadLanguage&) = delete;
+  ThreadLanguage& operator=(const ThreadLanguage&) = delete;
+
+ private:
+  std::uint16_t m_saved;
+};
+
+// Records the template number of every dialog window that shows while it exists.
+class ShownDialogs : public QObject {
+ public:
+  ShownDialogs() { QApplication::instance()->installEventFilter(this); }
+  ~ShownDialogs() override { QApplication::instance()->removeEventFilter(this); }
+
+  const std::vector<int>& Templates() const { return m_templates; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      const QVariant number = watched->property("templateId");
+      if (number.isValid()) m_templates.push_back(number.toInt());
+    }
+    return false;
+  }
+
+ private:
+  std::vector<int> m_templates;
+};
+
+// Every visible control of window lies inside it, shows its whole text and overlaps no other
+// control; no line of a wrapped text is wider than its label.
+inline void ExpectFinishedLayout(QWidget* window) {
+  std::vector<std::pair<QWidget*, QRect>> placed;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisibleTo(window) || control->isWindow()) continue;
+    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+    const std::string name = control->objectName().toStdString();
+    EXPECT_TRUE(window->rect().contains(area)) << name << " lies outside the window";
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      if (!label->pixmap().isNull()) {
+        EXPECT_GE(label->width(), label->pixmap().width()) << name;
+        EXPECT_GE(label->height(), label->pixmap().height()) << name;
+      } else if (label->wordWrap()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << " is cut off below";
+        const int width = label->contentsRect().width();
+        EXPECT_LE(WidestWrappedLine(label->text(), label->font(), width), width) << name << " is cut off at the side";
+      } else {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name << " is cut off";
+      }
+    } else if (qobject_cast<QAbstractButton*>(control) != nullptr || qobject_cast<QLineEdit*>(control) != nullptr) {
+      EXPECT_GE(control->width(), control->sizeHint().width()) << name << " is cut off";
+      EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name << " is cut off";
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      EXPECT_GE(group->width(), QFontMetrics(group->font()).horizontalAdvance(group->title())) << name;
+      continue;  // a frame holds other controls
+    } else {
+      continue;
+    }
+    for (const auto& [other, otherArea] : placed)
+      EXPECT_FALSE(area.intersects(otherArea))
+          << name << " overlaps " << other->objectName().toStdString();
+    placed.emplace_back(control, area);
+  }
+}
