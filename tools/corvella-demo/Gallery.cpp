@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "CSkinSampleDialog.h"
+#include "ControlsPage.h"
 #include "DemoContent.h"
 #include "corvella/Corvella.h"
 
@@ -176,6 +177,7 @@ class ModalCapture {
 const std::vector<GalleryEntry>& GalleryEntries() {
   static const std::vector<GalleryEntry> entries = {
       {"skin-sample", &OpenSkinSample},
+      {"controls", &OpenControlsPage},
       {"message", &OpenMessage},
       {"message-long", &OpenLongMessage},
       {"question", &OpenQuestion},
