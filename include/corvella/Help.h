@@ -7,7 +7,9 @@ class CProductContext;
 class CUIContext;
 
 // Opens the topic helpKey of the product's help file in the product's language and returns
-// without waiting; shows the error dialog when there is no help file. product must not be null.
+// without waiting. Shows the error dialog "An error occurred while loading the help file." when
+// the product has no help file in any language or the viewer could not be started. Does nothing
+// when product is null; context may be null.
 // Help files PRODUCTXX.chm lie in the library's folder. The viewer gets one argument,
 // "FILE.chm", "FILE.chm::/topic.htm" or "FILE.chm::/partner.chm::/topic.htm"; it is corvella-help
 // beside the library (else on PATH) unless the environment variable CORVELLA_HELP_VIEWER, or else

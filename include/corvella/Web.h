@@ -13,9 +13,10 @@ class CUIContext;
 // before channel. It never fails.
 CORVELLA_API CStr Corvella_GetURL(const char* productId, const char* area, const char* channel);
 // From time to time asks whether to look for a newer version, and opens the update page on Yes.
-// product and its settings store must not be null. Returns at once in a library built with
-// CORVELLA_UPDATE_REMINDER off. Pages open through xdg-open unless the environment variable
-// CORVELLA_URL_OPENER, or else the text value "UrlOpener" under HKEY_LOCAL_MACHINE
-// "Software/Corvella/Shared", names another program (a path or a name on PATH, no arguments)
-// that takes the address as its one argument.
+// Does nothing when product or its settings store is null; context may be null. The question is
+// first due ten days after the first call, then 30 days after each question; a "don't ask again"
+// answer counts as No. Returns at once in a library built with CORVELLA_UPDATE_REMINDER off.
+// Pages open through xdg-open unless the environment variable CORVELLA_URL_OPENER, or else the
+// text value "UrlOpener" under HKEY_LOCAL_MACHINE "Software/Corvella/Shared", names another
+// program (a path or a name on PATH, no arguments) that takes the address as its one argument.
 CORVELLA_API void Corvella_CheckForUpdate(CUIContext* context, CProductContext* product);

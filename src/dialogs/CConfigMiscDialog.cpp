@@ -6,7 +6,7 @@
 #include "CStandardDialog.h"
 #include "WrappedText.h"
 #include "corvella/CConfig.h"
-#include "corvella/CProductContext.h"
+#include "corvella/Help.h"
 #include "corvella/Resources.h"
 #include "corvella/StandardDialogs.h"
 
@@ -17,12 +17,14 @@ constexpr int kStartHidden = 1030;
 constexpr int kShowHiddenMessages = 1011;
 constexpr int kStartOptionsFrame = 2066;
 constexpr char kExplanation[] = "hiddenMessagesText";
+constexpr char kHelpKey[] = "IDH_INDEX";
 
 }  // namespace
 
 CConfigMiscDialog::CConfigMiscDialog(const CUIContext* context, const CProductContext& product,
                                      const char* productName, const char* autostartName, int offerStartHidden)
     : CDialogEx(kTemplate, context != nullptr ? context->m_hOwner : nullptr),
+      m_product(product),
       m_pConfig(product.m_pConfig),
       m_strProductName(productName != nullptr ? productName : ""),
       m_strAutostartName(autostartName != nullptr ? autostartName : ""),
@@ -55,6 +57,14 @@ void CConfigMiscDialog::DoDataExchange(CDataExchange* pDX) {
 
 void CConfigMiscDialog::OnUpdateControls() { Item(kStartHidden).Enable(m_nAutostart == BST_CHECKED); }
 
+// The questions and messages this dialog raises belong to its own window, so that they stay
+// above it and it cannot be used behind them.
+CUIContext CConfigMiscDialog::OwnedContext() {
+  CUIContext context = m_context;
+  context.m_hOwner = GetSafeHwnd();
+  return context;
+}
+
 void CConfigMiscDialog::OnCommand(int id, int code) {
   if (id == kAutostart && code == BN_CLICKED) {
     UpdateControls();
@@ -62,9 +72,7 @@ void CConfigMiscDialog::OnCommand(int id, int code) {
   }
   if (id == kShowHiddenMessages && code == BN_CLICKED) {
     // The button stands for every hidden message of the product, so no single key is named.
-    // Its question belongs to this window.
-    CUIContext context = m_context;
-    context.m_hOwner = GetSafeHwnd();
+    CUIContext context = OwnedContext();
     Corvella_ResetDontShowOption(&context, m_pConfig, "");
     return;
   }
@@ -77,4 +85,9 @@ void CConfigMiscDialog::OnOK() {
   // A hidden box was never read from the settings, so it must not overwrite them either.
   if (ShowsStartHidden()) m_pConfig->SetStartHidden(m_strProductName, m_nStartHidden == BST_CHECKED ? 1 : 0);
   EndDialog(IDOK);
+}
+
+void CConfigMiscDialog::OnHelpRequest() {
+  CUIContext context = OwnedContext();
+  Corvella_Help(&context, kHelpKey, &m_product);
 }

@@ -1,14 +1,15 @@
 // CConfigMiscDialog: a product's start options (template 113). It offers starting the product
 // when the user logs on (the autostart entry called autostartName) and, when asked to, starting
 // it hidden, which it greys while autostart is off; and it lets the user show every hidden
-// message again. The options are written only when the dialog ends with OK.
+// message again. The options are written only when the dialog ends with OK. F1 opens the
+// product's help at its index.
 #pragma once
 
 #include "CDialogEx.h"
+#include "corvella/CProductContext.h"
 #include "corvella/CUIContext.h"
 
 class CConfig;
-class CProductContext;
 
 class CConfigMiscDialog : public CDialogEx {
  public:
@@ -25,12 +26,16 @@ class CConfigMiscDialog : public CDialogEx {
   void OnUpdateControls() override;
   void OnCommand(int id, int code) override;
   void OnOK() override;
+  void OnHelpRequest() override;
 
  private:
   bool ShowsStartOptions() const { return !m_strAutostartName.IsEmpty(); }
   bool ShowsStartHidden() const { return ShowsStartOptions() && m_bOfferStartHidden != 0; }
+  // The dialog's context with the dialog itself as the owner.
+  CUIContext OwnedContext();
 
   CUIContext m_context;
+  CProductContext m_product;
   CConfig* m_pConfig;
   CStr m_strProductName;
   CStr m_strAutostartName;

@@ -8,23 +8,25 @@
 #include "ApplyUIContext.h"
 #include "BitmapDialog.h"
 #include "WindowUtils.h"
+#include "corvella/Help.h"
 
 namespace {
 
 constexpr int kHeading = 30001;
 constexpr int kDragBand = 30003;
 constexpr int kClock = 30005;
-constexpr int kHelpLine = 30006;
 constexpr UINT kSecond = 1000;
 constexpr char kClockTimer[] = "Clock";
+constexpr char kHelpKey[] = "IDH_INDEX";
 constexpr int kHeadingPixels = 17;
 constexpr int kHeadingWeight = 700;
 
 }  // namespace
 
-CSkinSampleDialog::CSkinSampleDialog(const CUIContext* context)
+CSkinSampleDialog::CSkinSampleDialog(const CUIContext* context, const CProductContext* product)
     : CDialogEx(kTemplate, context != nullptr ? context->m_hOwner : nullptr) {
   if (context != nullptr) m_context = *context;
+  if (product != nullptr) m_product = *product;
 }
 
 CSkinSampleDialog::~CSkinSampleDialog() {
@@ -65,7 +67,13 @@ void CSkinSampleDialog::ShowClock() {
   SetDlgItemText(kClock, StrFormat(m_strClockFormat, m_nSeconds));
 }
 
-void CSkinSampleDialog::OnHelpRequest() { Item(kHelpLine).Show(TRUE); }
+void CSkinSampleDialog::OnHelpRequest() {
+  if (!m_product) return;
+  // A help error belongs to this window, which stays modal behind it.
+  CUIContext context = m_context;
+  context.m_hOwner = GetSafeHwnd();
+  Corvella_Help(&context, kHelpKey, &*m_product);
+}
 
 void CSkinSampleDialog::OnCtlColorPost(QWidget* control, int type) {
   // Light text on the dark skin.

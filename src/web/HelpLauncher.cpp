@@ -7,10 +7,15 @@
 #include "corvella/CConfig.h"
 #include "corvella/CProductContext.h"
 #include "corvella/CStrList.h"
+#include "corvella/CUIContext.h"
 #include "corvella/FileUtils.h"
 #include "corvella/FileWalk.h"
+#include "corvella/Help.h"
 #include "corvella/Language.h"
+#include "corvella/Resources.h"
+#include "corvella/StandardDialogs.h"
 #include "corvella/SystemInfo.h"
+#include "foundation/ExportGuard.h"
 
 namespace {
 
@@ -86,4 +91,17 @@ bool LaunchHelp(HWND window, const char* helpFile, const char* partnerFile, cons
   if (!libraryFolder.IsEmpty()) defaults.push_back(std::string(libraryFolder) + kViewerName);
   defaults.push_back(kViewerName);
   return HandOff(FindHandOffProgram(kHelpViewerSetting, defaults), ComposeHelpArgument(helpFile, partnerFile, topic));
+}
+
+void Corvella_Help(CUIContext* context, const char* helpKey, CProductContext* product) {
+  CallGuardedVoid([&] {
+    if (product == nullptr) return;
+    CUIContext ui = context != nullptr ? *context : CUIContext();
+    const HelpFiles files =
+        LocateHelpFiles(GetModuleDir(), product->m_strProductID, helpKey, HelpLanguage(*product));
+    // A viewer that cannot be started shows no help either, so the user hears of it the same
+    // way rather than seeing F1 do nothing.
+    if (files.helpFile.IsEmpty() || !LaunchHelp(ui.m_hOwner, files.helpFile, files.partnerFile, helpKey))
+      Corvella_ErrorDlg(&ui, Corvella_LoadString(kHelpFileErrorString), 0);
+  });
 }

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
+#include "Browser.h"
 #include "corvella/CConfig.h"
+#include "corvella/CProductContext.h"
+#include "corvella/Resources.h"
+#include "corvella/StandardDialogs.h"
 #include "corvella/Web.h"
+#include "foundation/ExportGuard.h"
 
 #ifndef CORVELLA_UPDATE_REMINDER
 #error "CORVELLA_UPDATE_REMINDER (1 or 0) must be defined by the build"
@@ -41,4 +46,18 @@ void CheckForUpdate(const CConfig& store, const char* productId, const UpdateClo
   if (ask() != 0) openPage(Corvella_GetURL(productId, kUpdateArea, ""));
   store.SetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue,
                  static_cast<std::uint32_t>(AddDays(today, kQuestionIntervalDays)));
+}
+
+void Corvella_CheckForUpdate(CUIContext* context, CProductContext* product) {
+  CallGuardedVoid([&] {
+    if (product == nullptr || product->m_pConfig == nullptr) return;
+    CConfig* store = product->m_pConfig;
+    CheckForUpdate(
+        *store, product->m_strProductID, &Now,
+        [&] {
+          return Corvella_QuestionDlg(context, Corvella_LoadString(kUpdateQuestionString), 0, store,
+                                      kUpdateQuestionName, 0);
+        },
+        [](const CStr& address) { OpenURL(address); });
+  });
 }

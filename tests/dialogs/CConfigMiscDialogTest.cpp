@@ -151,6 +151,27 @@ TEST_F(CConfigMiscDialogTest, TheButtonShowsEveryHiddenMessageAgainAfterAsking) 
   }
 }
 
+// No help file of the product lies beside this test program, so F1 ends in the help error,
+// which belongs to the start options and leaves them open behind it.
+TEST_F(CConfigMiscDialogTest, F1AsksForTheProductsHelpAndReportsAMissingFile) {
+  m_product.m_strProductID = "COFR6";
+  QWidget* startOptions = nullptr;
+  DialogDriver driver;
+  driver.WaitForModal(DialogOf(CConfigMiscDialog::kTemplate))
+      .Do([&](DriverWindow& w) { startOptions = w.Window(); })
+      .Key(Qt::Key_F1)
+      .WaitForModal(DialogOf(2004))
+      .Do([&](DriverWindow& w) {
+        EXPECT_EQ(w.Text(2004), "An error occurred while loading the help file.");
+        EXPECT_EQ(w.Window()->parentWidget(), startOptions);
+      })
+      .Key(Qt::Key_Escape)
+      .WaitForModal({CConfigMiscDialog::kTemplate, "", false})
+      .Click(IDCANCEL);
+  EXPECT_EQ(Corvella_ConfigMiscDlg(nullptr, &m_product, "Coffer", kAutostartName, 1), RESULT_CANCELLED);
+  EXPECT_TRUE(driver.Finished());
+}
+
 TEST_F(CConfigMiscDialogTest, WithoutProductSettingsNothingIsShown) {
   ShownDialogs shown;
   CProductContext empty;

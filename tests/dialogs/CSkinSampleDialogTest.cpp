@@ -7,6 +7,7 @@
 #include <string>
 
 #include "WindowUtils.h"
+#include "corvella/CProductContext.h"
 #include "corvella/Language.h"
 #include "corvella/SystemInfo.h"
 #include "support/DialogDriver.h"
@@ -47,7 +48,6 @@ TEST(CSkinSampleDialogTest, ShowsItsTextsInTheThreadsLanguageOnTheSkin) {
         .Do([&](DriverWindow& w) {
           EXPECT_EQ(w.Text(30001), c.heading);
           EXPECT_EQ(w.Text(1), c.ok);
-          EXPECT_FALSE(w.Visible(30006));
           EXPECT_EQ(w.Window()->size(), QSize(420 * GetDialogPixelRatioX(w.Window()) / 100,
                                               280 * GetDialogPixelRatioY(w.Window()) / 100));
           // Every text fits: a wrapped label gets the height its lines need.
@@ -66,17 +66,31 @@ TEST(CSkinSampleDialogTest, ShowsItsTextsInTheThreadsLanguageOnTheSkin) {
   }
 }
 
+// F1 asks the product's help for its index; a product without help files beside the library
+// (none lie beside this test program) gets the help error, owned by the sample.
 TEST(CSkinSampleDialogTest, MovesByItsBandCountsSecondsAndAnswersF1) {
-  CSkinSampleDialog dialog(nullptr);
+  CProductContext product;
+  product.m_strProductID = "COFR6";
+  CSkinSampleDialog dialog(nullptr, &product);
   POINT position{100, 60};
   std::string clockBefore;
+  QWidget* sample = nullptr;
   DialogDriver driver;
   driver.WaitForModal({.templateId = CSkinSampleDialog::kTemplate})
-      .Do([&](DriverWindow& w) { clockBefore = w.Text(30005); })
+      .Do([&](DriverWindow& w) {
+        clockBefore = w.Text(30005);
+        sample = w.Window();
+      })
       .Drag(QPoint(40, 20), QPoint(90, 50))  // in the band: the window follows
       .Drag(QPoint(200, 150), QPoint(260, 190))  // on the body text: nothing moves
       .Key(Qt::Key_F1)
-      .Do([](DriverWindow& w) { EXPECT_TRUE(w.Visible(30006)); })
+      .WaitForModal({.templateId = 2004, .title = "Error"})
+      .Do([&](DriverWindow& w) {
+        EXPECT_EQ(w.Text(2004), "An error occurred while loading the help file.");
+        EXPECT_EQ(w.Window()->parentWidget(), sample);
+      })
+      .Key(Qt::Key_Escape)
+      .WaitForModal({.templateId = CSkinSampleDialog::kTemplate, .isNew = false})
       .WaitUntil([](DriverWindow& w) { return w.Text(30005) == "Open for 1 s"; }, "the clock shows a second")
       .Key(Qt::Key_Escape);
   dialog.DoModal(0, &position, nullptr);

@@ -1,20 +1,31 @@
 #include "HelpLauncher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HandOffProgram.h"
 #include "corvella/CConfig.h"
 #include "corvella/CProductContext.h"
+#include "corvella/CUIContext.h"
+#include "corvella/Help.h"
 #include "corvella/Registry.h"
+#include "corvella/SystemInfo.h"
 #include "foundation/FileTestFolder.h"
 #include "support/CStrText.h"
+#include "support/DialogDriver.h"
+#include "support/ModalCloser.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguage.h"
 #include "support/StandInProgram.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -164,6 +175,123 @@ TEST_F(HelpLauncherTest, TheViewerIsASetting) {
     ScopedEnvironment variable(kHelpViewerSetting.variable, Path("no-such-viewer"));
     EXPECT_FALSE(LaunchHelp(nullptr, "/help/BSU6en.chm", "", "IDH_INDEX"));
   }
+}
+
+// Corvella_Help looks beside the library, which for this statically linked test program is the
+// program's own folder. The product ID is the process's own, so parallel runs never meet, and
+// the files go again with the object.
+class HelpBesideTheLibrary {
+ public:
+  HelpBesideTheLibrary() : m_folder(Text(GetModuleDir())), m_productId("HELPTEST" + std::to_string(getpid())) {}
+  ~HelpBesideTheLibrary() {
+    std::error_code ignored;
+    for (const std::string& path : m_written) std::filesystem::remove(path, ignored);
+  }
+  HelpBesideTheLibrary(const HelpBesideTheLibrary&) = delete;
+  HelpBesideTheLibrary& operator=(const HelpBesideTheLibrary&) = delete;
+
+  const std::string& ProductId() const { return m_productId; }
+  // Writes prefix + product ID + suffix (".chm" included) and returns its path.
+  std::string Add(const std::string& prefix, const std::string& suffix) {
+    const std::string path = m_folder + prefix + m_productId + suffix;
+    std::ofstream(path).put('\n');
+    m_written.push_back(path);
+    return path;
+  }
+
+ private:
+  std::string m_folder;
+  std::string m_productId;
+  std::vector<std::string> m_written;
+};
+
+constexpr int kErrorDialog = 2004;
+constexpr int kErrorText = 2004;
+
+// Gives a wrongly started viewer time to record its start before a test says it did not.
+void LetAStartShow() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+TEST(HelpExport, WithoutAHelpFileOrAViewerShowsTheErrorAndStartsNothing) {
+  PrivateRegistry registry;
+  HelpBesideTheLibrary help;
+  help.Add("", "en.chm");
+  StandInProgram viewer(TestHome(), "viewer-" + help.ProductId());
+  struct Case {
+    const char* what;
+    std::string productId;
+    std::string viewerSetting;
+    bool withContext;
+    std::uint16_t language;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"no help file in any language", "COFR6", viewer.Path(), true, kEnglish, "Coffer",
+       "An error occurred while loading the help file."},
+      {"no help file, no context", "COFR6", viewer.Path(), false, kGerman, "Fehler",
+       "Beim Laden der Hilfedatei ist ein Fehler aufgetreten."},
+      {"a help file but no viewer", help.ProductId(), TestHome() + "/no-such-viewer", true, kEnglish, "Coffer",
+       "An error occurred while loading the help file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedLanguage language(c.language);
+    ScopedEnvironment setting(kHelpViewerSetting.variable, c.viewerSetting);
+    CUIContext context;
+    context.m_strCaption = "Coffer";
+    CProductContext product;
+    product.m_strProductID = c.productId.c_str();
+    DialogDriver driver;
+    driver.WaitForModal({.templateId = kErrorDialog, .title = c.title})
+        .Do([&](DriverWindow& w) {
+          EXPECT_EQ(w.Text(kErrorText), c.text);
+          EXPECT_FALSE(w.Visible(2015)) << "code 0 shows no code line";
+        })
+        .Key(Qt::Key_Escape)
+        .WaitForClose();
+    Corvella_Help(c.withContext ? &context : nullptr, "IDH_INDEX", &product);
+    EXPECT_TRUE(driver.Finished());
+  }
+  LetAStartShow();
+  EXPECT_FALSE(viewer.Started());
+}
+
+TEST(HelpExport, StartsTheViewerOnTheProductsFileAndTopicWithoutADialog) {
+  PrivateRegistry registry;
+  HelpBesideTheLibrary help;
+  const std::string english = help.Add("", "en.chm");
+  const std::string german = help.Add("", "DE.chm");
+  help.Add("channel", "en.chm");
+  const std::string storedKey = "Software/Corvella/HelpExportTest";
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, storedKey.c_str(), "Language", "de"), 0u);
+  CConfig storedGerman(storedKey.c_str());
+  ScopedLanguage threadLanguage(kFrench);
+  struct Case {
+    const char* helpKey;
+    CConfig* config;
+    std::string expected;
+  } cases[] = {
+      {"IDH_INDEX", nullptr, english + "::/IDH_INDEX.htm"},  // French thread: the first fallback
+      {"IDH_INDEX", &storedGerman, german + "::/IDH_INDEX.htm"},
+      {"idh_support", nullptr, english + "::/channel" + help.ProductId() + "en.chm::/idh_support.htm"},
+      {"", nullptr, english},
+      {nullptr, nullptr, english},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    StandInProgram viewer(TestHome(), "viewer-" + help.ProductId() + "-" + std::to_string(row++));
+    ScopedEnvironment setting(kHelpViewerSetting.variable, viewer.Path());
+    CProductContext product;
+    product.m_strProductID = help.ProductId().c_str();
+    product.m_pConfig = c.config;
+    ModalCloser closer;
+    Corvella_Help(nullptr, c.helpKey, &product);
+    const auto arguments = viewer.WaitForArguments();
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, std::vector<std::string>{c.expected});
+    EXPECT_TRUE(closer.SeenWindows().empty());
+  }
+  Corvella_Help(nullptr, "IDH_INDEX", nullptr);  // no product: nothing to open, nothing shown
 }
 
 }  // namespace

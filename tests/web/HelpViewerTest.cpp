@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <string>
+#include <vector>
 
 #include "CHelpBrowser.h"
 #include "support/ScopedLanguage.h"
@@ -171,6 +172,51 @@ TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpened) {
     EXPECT_FALSE(window.ContentsTree()->isVisible());
     EXPECT_FALSE(window.HomeAction()->isEnabled());
     if (c.language == kGerman) SaveScreenshot(window, "help-viewer-missing-file-DE");
+  }
+}
+
+// The demo's own help, compiled from the same projects as the one beside corvella-demo: each
+// language opens at the index the dialogs ask for, its title and contents in that language,
+// and every contents entry leads to a page of the file.
+TEST(HelpViewer, OpensTheDemosHelpAtItsIndexInEachLanguage) {
+  struct Case {
+    const char* file;
+    const char* title;
+    const char* heading;
+    std::vector<const char*> pages;
+  } cases[] = {
+      {"TESTen.chm", "Corvella Demo Help", "Corvella Demo",
+       {"Standard dialogs", "Window framework sample", "Help and update reminder"}},
+      {"TESTde.chm", "Hilfe zur Corvella-Demo", "Corvella-Demo",
+       {"Standarddialoge", "Beispiel des Fenster-Frameworks", "Hilfe und Update-Erinnerung"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const std::string& argument : {std::string(c.file) + "::/IDH_INDEX.htm", std::string(c.file)}) {
+      CHelpViewerWindow window(Help(argument));
+      ASSERT_TRUE(window.HasHelpFile());
+      EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "IDH_INDEX.htm")) << argument;
+    }
+    CHelpViewerWindow window(Help(std::string(c.file) + "::/IDH_INDEX.htm"));
+    ShowAndSettle(window);
+    CHelpBrowser& browser = *window.Browser();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_TRUE(browser.toPlainText().startsWith(QString::fromUtf8(c.heading))) << browser.toPlainText().toStdString();
+    EXPECT_EQ(CurrentEntry(window), QString::fromUtf8(c.heading));
+    SaveScreenshot(window, std::string("help-viewer-demo-") + (c.file[4] == 'd' ? "DE" : "EN"));
+
+    QTreeWidget& tree = *window.ContentsTree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* index = tree.topLevelItem(0);
+    ASSERT_EQ(index->childCount(), static_cast<int>(c.pages.size()));
+    tree.expandAll();
+    for (int i = 0; i < index->childCount(); ++i) {
+      QTreeWidgetItem* entry = index->child(i);
+      EXPECT_EQ(entry->text(0), QString::fromUtf8(c.pages[i]));
+      QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(entry).center());
+      EXPECT_TRUE(browser.toPlainText().startsWith(QString::fromUtf8(c.pages[i])))
+          << c.pages[i] << ": " << browser.toPlainText().toStdString();
+    }
   }
 }
 

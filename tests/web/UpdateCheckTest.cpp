@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "HandOffProgram.h"
 #include "corvella/CConfig.h"
+#include "corvella/CProductContext.h"
+#include "corvella/CUIContext.h"
 #include "corvella/Registry.h"
 #include "corvella/Web.h"
+#include "platform/ui/WinDefs.h"
 #include "support/CStrText.h"
+#include "support/DialogDriver.h"
+#include "support/ModalCloser.h"
 #include "support/PrivateRegistry.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedLanguage.h"
+#include "support/StandInProgram.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -134,6 +146,100 @@ TEST_F(UpdateCheckTest, AnOrdinaryUserKeepsTheDueDayInTheOverlay) {
   m_now += kDay;
   Turn();
   EXPECT_EQ(m_asked, 0);
+}
+
+// The export runs on the real clock, so the stored day is made due by writing today or earlier;
+// a run across midnight may see either day as today.
+class UpdateCheckExportTest : public UpdateCheckTest {
+ protected:
+  void ExpectDueInThirtyDaysFrom(std::time_t todayBefore) const {
+    const std::time_t due = DueDay();
+    EXPECT_TRUE(due == AddDays(todayBefore, 30) || due == AddDays(Today(), 30)) << due;
+  }
+
+  CProductContext m_product = [this] {
+    CProductContext product;
+    product.m_strProductID = "BSU6";
+    product.m_pConfig = &m_store;
+    return product;
+  }();
+  ScopedLanguage m_english{0};
+};
+
+TEST_F(UpdateCheckExportTest, TheDueQuestionOpensTheUpdatePageOnYesOnlyAndMovesTheDayEitherWay) {
+  struct Case {
+    const char* what;
+    int button;
+    std::time_t stored;
+  } cases[] = {
+      {"Yes, due today", IDOK, Today()},
+      {"No, due a week ago", IDCANCEL, AddDays(Today(), -7)},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInProgram opener(TestHome(), "opener-" + std::to_string(row++));
+    ScopedEnvironment setting(kUrlOpenerSetting.variable, opener.Path());
+    SetDueDay(c.stored);
+    const std::time_t today = Today();
+    CUIContext context;
+    context.m_strCaption = "Bastion Suite";
+    DialogDriver driver;
+    driver.WaitForModal({.templateId = 2008, .title = "Bastion Suite"})
+        .Do([](DriverWindow& w) {
+          EXPECT_EQ(w.Text(2010),
+                    "It is possible that a more recent version of the software is available.\n\n"
+                    "Do you want to go online and check if an update is available?");
+          EXPECT_TRUE(w.Visible(2014)) << "the question can be hidden for good";
+        })
+        .Click(c.button)
+        .WaitForClose();
+    Corvella_CheckForUpdate(&context, &m_product);
+    EXPECT_TRUE(driver.Finished());
+    ExpectDueInThirtyDaysFrom(today);
+    if (c.button == IDOK) {
+      const auto arguments = opener.WaitForArguments();
+      ASSERT_TRUE(arguments.has_value());
+      EXPECT_EQ(*arguments, std::vector<std::string>{Text(Corvella_GetURL("BSU6", "update", ""))});
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(opener.Started());
+    }
+  }
+}
+
+TEST_F(UpdateCheckExportTest, AQuestionHiddenForGoodAsksAndOpensNothingButStillMovesTheDay) {
+  StandInProgram opener(TestHome(), "opener-hidden");
+  ScopedEnvironment setting(kUrlOpenerSetting.variable, opener.Path());
+  SetDueDay(Today());
+  DialogDriver driver;
+  driver.WaitForModal({.templateId = 2008}).Click(2014).Click(IDOK).WaitForClose();
+  Corvella_CheckForUpdate(nullptr, &m_product);
+  ASSERT_TRUE(driver.Finished());
+  ASSERT_TRUE(opener.WaitForArguments().has_value()) << "Yes of the first question opens the page";
+
+  StandInProgram later(TestHome(), "opener-hidden-later");
+  ScopedEnvironment laterSetting(kUrlOpenerSetting.variable, later.Path());
+  SetDueDay(Today());
+  const std::time_t today = Today();
+  ModalCloser closer;
+  Corvella_CheckForUpdate(nullptr, &m_product);
+  EXPECT_TRUE(closer.SeenWindows().empty());
+  ExpectDueInThirtyDaysFrom(today);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(later.Started());
+}
+
+TEST_F(UpdateCheckExportTest, WithoutProductOrSettingsDoesNothing) {
+  const std::time_t stored = Today();
+  SetDueDay(stored);
+  ModalCloser closer;
+  Corvella_CheckForUpdate(nullptr, nullptr);
+  CProductContext withoutSettings;
+  withoutSettings.m_strProductID = "BSU6";
+  Corvella_CheckForUpdate(nullptr, &withoutSettings);
+  EXPECT_TRUE(closer.SeenWindows().empty());
+  EXPECT_EQ(DueDay(), stored);
 }
 
 TEST(UpdateCheckLeftOut, NeverAsksOpensOrStores) {

@@ -13,6 +13,7 @@
 #include "CSkinSampleDialog.h"
 #include "ControlsPage.h"
 #include "DemoContent.h"
+#include "UpdateCheck.h"
 #include "corvella/Corvella.h"
 
 namespace {
@@ -22,11 +23,14 @@ constexpr std::uint16_t kLanguageCount = 6;
 constexpr int kCaptureTimeoutMs = 5000;
 constexpr int kPollMs = 20;
 
+CProductContext DemoProduct();
+
 void OpenSkinSample(HWND owner) {
   CUIContext context;
   context.m_strCaption = Corvella_LoadString(9000);
   context.m_hOwner = owner;
-  CSkinSampleDialog dialog(&context);
+  const CProductContext product = DemoProduct();
+  CSkinSampleDialog dialog(&context, &product);
   dialog.DoModal();
 }
 
@@ -50,6 +54,14 @@ class StandardContext {
 CConfig& DemoSettings() {
   static CConfig settings("Software/Corvella/Demo");
   return settings;
+}
+
+// The demo as a product: its help files (TESTen.chm, TESTde.chm) lie beside the demo.
+CProductContext DemoProduct() {
+  CProductContext product;
+  product.m_strProductID = "TEST";
+  product.m_pConfig = &DemoSettings();
+  return product;
 }
 
 // The demo's own texts, for what a product would say itself: by language index.
@@ -129,10 +141,42 @@ void OpenResetHiddenMessages(HWND owner) {
 
 void OpenStartOptions(HWND owner) {
   StandardContext context(owner);
-  CProductContext product;
-  product.m_strProductID = "TEST";
-  product.m_pConfig = &DemoSettings();
+  CProductContext product = DemoProduct();
   Corvella_ConfigMiscDlg(context.Get(), &product, "Corvella Demo", kAutostartName, 1);
+}
+
+const char* const kReminderLeftOut[] = {
+    "This library was built without the update reminder, so there is no question to show.",
+    "Diese Bibliothek wurde ohne die Update-Erinnerung erstellt, daher gibt es keine Frage zu zeigen.",
+    "Cette bibliothèque a été compilée sans le rappel de mise à jour ; il n'y a donc aucune question à "
+    "afficher.",
+    "Esta biblioteca se compiló sin el recordatorio de actualizaciones, por lo que no hay ninguna pregunta que "
+    "mostrar.",
+    "Questa libreria è stata compilata senza il promemoria degli aggiornamenti, quindi non c'è alcuna domanda "
+    "da mostrare.",
+    "Deze bibliotheek is gebouwd zonder de updateherinnering, dus er is geen vraag om te tonen."};
+
+// The reminder asks at most every 30 days; the gallery makes the question due and forgets a
+// "don't ask again" answer, so that it always shows.
+void OpenUpdateCheck(HWND owner) {
+  StandardContext context(owner);
+  if (!UpdateReminderBuilt()) {
+    Corvella_MessageDlg(context.Get(), kReminderLeftOut[LanguageIndex()], nullptr, nullptr, 0);
+    return;
+  }
+  DemoSettings().ResetDontShow(kUpdateQuestionName);
+  DemoSettings().SetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue,
+                          static_cast<std::uint32_t>(AddDays(Today(), -1)));
+  CProductContext product = DemoProduct();
+  Corvella_CheckForUpdate(context.Get(), &product);
+}
+
+// A product whose help files are not beside the demo.
+void OpenHelpMissing(HWND owner) {
+  StandardContext context(owner);
+  CProductContext product;
+  product.m_strProductID = "COFR6";
+  Corvella_Help(context.Get(), "IDH_INDEX", &product);
 }
 
 // Saves the first modal window that comes up and closes it.
@@ -188,6 +232,8 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"get-text", &OpenGetText},
       {"reset-hidden-messages", &OpenResetHiddenMessages},
       {"start-options", &OpenStartOptions},
+      {"update-check", &OpenUpdateCheck},
+      {"help-missing", &OpenHelpMissing},
   };
   return entries;
 }

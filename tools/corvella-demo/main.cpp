@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DemoContent.h"
+#include "DemoHelp.h"
 #include "DemoWindow.h"
 #include "Gallery.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
   if (WantsNoWindow(argc, argv) || noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  UseDemoHelpViewer();
 
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return 2;
