@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "WindowUtils.h"
+#include "corvella/Resources.h"
 #include "platform/ui/CDialog.h"
 
 namespace {
@@ -40,4 +41,17 @@ void ApplyUIContext(CDialog* dialog, const CUIContext* context, int applyIcon, i
       window->setWindowIcon(QIcon(QPixmap::fromImage(*image)));
   }
   if (bringToFront != 0) new ForegroundOnShow(window);
+}
+
+CUIContext CopyUIContext(const CUIContext* context, int defaultTitleId) {
+  CUIContext copy;
+  if (context != nullptr) copy = *context;
+  if (defaultTitleId != 0 && copy.m_strCaption.IsEmpty()) copy.m_strCaption = Corvella_LoadString(defaultTitleId);
+  return copy;
+}
+
+CUIContext OwnedUIContext(const CUIContext& context, const CDialog* dialog) {
+  CUIContext owned = context;
+  owned.m_hOwner = dialog != nullptr ? dialog->GetSafeHwnd() : nullptr;
+  return owned;
 }

@@ -24,15 +24,12 @@ constexpr char kHelpKey[] = "IDH_INDEX";
 CConfigMiscDialog::CConfigMiscDialog(const CUIContext* context, const CProductContext& product,
                                      const char* productName, const char* autostartName, int offerStartHidden)
     : CDialogEx(kTemplate, context != nullptr ? context->m_hOwner : nullptr),
+      m_context(CopyUIContext(context, CStandardDialog::kStringDefaultTitle)),
       m_product(product),
       m_pConfig(product.m_pConfig),
       m_strProductName(productName != nullptr ? productName : ""),
       m_strAutostartName(autostartName != nullptr ? autostartName : ""),
-      m_bOfferStartHidden(offerStartHidden != 0 ? 1 : 0) {
-  if (context != nullptr) m_context = *context;
-  if (m_context.m_strCaption.IsEmpty())
-    m_context.m_strCaption = Corvella_LoadString(CStandardDialog::kStringDefaultTitle);
-}
+      m_bOfferStartHidden(offerStartHidden != 0 ? 1 : 0) {}
 
 BOOL CConfigMiscDialog::OnInitDialog() {
   if (ShowsStartOptions()) m_nAutostart = m_pConfig->GetAutostart(m_strAutostartName) ? BST_CHECKED : BST_UNCHECKED;
@@ -57,14 +54,6 @@ void CConfigMiscDialog::DoDataExchange(CDataExchange* pDX) {
 
 void CConfigMiscDialog::OnUpdateControls() { Item(kStartHidden).Enable(m_nAutostart == BST_CHECKED); }
 
-// The questions and messages this dialog raises belong to its own window, so that they stay
-// above it and it cannot be used behind them.
-CUIContext CConfigMiscDialog::OwnedContext() {
-  CUIContext context = m_context;
-  context.m_hOwner = GetSafeHwnd();
-  return context;
-}
-
 void CConfigMiscDialog::OnCommand(int id, int code) {
   if (id == kAutostart && code == BN_CLICKED) {
     UpdateControls();
@@ -72,7 +61,7 @@ void CConfigMiscDialog::OnCommand(int id, int code) {
   }
   if (id == kShowHiddenMessages && code == BN_CLICKED) {
     // The button stands for every hidden message of the product, so no single key is named.
-    CUIContext context = OwnedContext();
+    CUIContext context = OwnedUIContext(m_context, this);
     Corvella_ResetDontShowOption(&context, m_pConfig, "");
     return;
   }
@@ -88,6 +77,6 @@ void CConfigMiscDialog::OnOK() {
 }
 
 void CConfigMiscDialog::OnHelpRequest() {
-  CUIContext context = OwnedContext();
+  CUIContext context = OwnedUIContext(m_context, this);
   Corvella_Help(&context, kHelpKey, &m_product);
 }

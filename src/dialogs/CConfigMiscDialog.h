@@ -31,8 +31,6 @@ class CConfigMiscDialog : public CDialogEx {
  private:
   bool ShowsStartOptions() const { return !m_strAutostartName.IsEmpty(); }
   bool ShowsStartHidden() const { return ShowsStartOptions() && m_bOfferStartHidden != 0; }
-  // The dialog's context with the dialog itself as the owner.
-  CUIContext OwnedContext();
 
   CUIContext m_context;
   CProductContext m_product;

@@ -24,8 +24,7 @@ constexpr int kHeadingWeight = 700;
 }  // namespace
 
 CSkinSampleDialog::CSkinSampleDialog(const CUIContext* context, const CProductContext* product)
-    : CDialogEx(kTemplate, context != nullptr ? context->m_hOwner : nullptr) {
-  if (context != nullptr) m_context = *context;
+    : CDialogEx(kTemplate, context != nullptr ? context->m_hOwner : nullptr), m_context(CopyUIContext(context)) {
   if (product != nullptr) m_product = *product;
 }
 
@@ -70,8 +69,7 @@ void CSkinSampleDialog::ShowClock() {
 void CSkinSampleDialog::OnHelpRequest() {
   if (!m_product) return;
   // A help error belongs to this window, which stays modal behind it.
-  CUIContext context = m_context;
-  context.m_hOwner = GetSafeHwnd();
+  CUIContext context = OwnedUIContext(m_context, this);
   Corvella_Help(&context, kHelpKey, &*m_product);
 }
 

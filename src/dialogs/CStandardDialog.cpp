@@ -5,10 +5,8 @@
 #include "corvella/Resources.h"
 
 CStandardDialog::CStandardDialog(int templateId, const CUIContext* context, int defaultTitleId)
-    : CDialog(templateId, context != nullptr ? context->m_hOwner : nullptr) {
-  if (context != nullptr) m_context = *context;
-  if (m_context.m_strCaption.IsEmpty()) m_context.m_strCaption = Corvella_LoadString(defaultTitleId);
-}
+    : CDialog(templateId, context != nullptr ? context->m_hOwner : nullptr),
+      m_context(CopyUIContext(context, defaultTitleId)) {}
 
 void CStandardDialog::ApplyContext(int iconId) {
   ApplyUIContext(this, &m_context, 1, 1);

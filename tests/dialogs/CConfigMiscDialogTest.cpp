@@ -184,7 +184,7 @@ TEST_F(CConfigMiscDialogTest, LooksFinishedInEveryLanguage) {
   const char* frames[] = {"Start options", "Startoptionen", "Options de démarrage",
                           "Opciones de inicio", "Opzioni di avvio", "Opstartopties"};
   for (std::uint16_t language = 0; language < 6; ++language) {
-    ThreadLanguage scope(language);
+    ScopedLanguage scope(language);
     SCOPED_TRACE(static_cast<const char*>(LanguageCode(language)));
     CUIContext context;
     context.m_strCaption = "Corvella Coffer";

@@ -11,20 +11,7 @@
 #include "corvella/Language.h"
 #include "corvella/SystemInfo.h"
 #include "support/DialogDriver.h"
-
-namespace {
-
-// Puts the thread's language back when the test ends.
-class LanguageScope {
- public:
-  explicit LanguageScope(std::uint16_t language) : m_saved(GetCurrentLanguage()) { SetLanguage(language, 0); }
-  ~LanguageScope() { SetLanguage(m_saved, 0); }
-
- private:
-  std::uint16_t m_saved;
-};
-
-}  // namespace
+#include "support/ScopedLanguage.h"
 
 TEST(CSkinSampleDialogTest, ShowsItsTextsInTheThreadsLanguageOnTheSkin) {
   struct Case {
@@ -38,7 +25,7 @@ TEST(CSkinSampleDialogTest, ShowsItsTextsInTheThreadsLanguageOnTheSkin) {
       {3, "Ejemplo del marco de ventanas", "&Aceptar"},
   };
   for (const Case& c : cases) {
-    LanguageScope language(c.language);
+    ScopedLanguage language(c.language);
     SCOPED_TRACE(static_cast<const char*>(LanguageCode(c.language)));
     CUIContext context;
     context.m_strCaption = "Corvella";

@@ -1,6 +1,5 @@
 // Checks shared by the tests of the standard dialogs: which dialogs came up, whether a window
-// looks finished (every text whole, nothing overlapping), and the thread's language for the
-// length of a test.
+// looks finished (every text whole, nothing overlapping).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,31 +14,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WrappedText.h"
-#include "corvella/Language.h"
 #include "support/DialogDriver.h"
+#include "support/ScopedLanguage.h"
 
 // The dialog of that template (and title, when given) that has not come up before.
 inline ModalMatch DialogOf(int templateId, std::string title = std::string()) {
   return ModalMatch{templateId, std::move(title), true};
 }
-
-// Puts the thread's language back when the test ends.
-class ThreadLanguage {
- public:
-  explicit ThreadLanguage(std::uint16_t language) : m_saved(GetCurrentLanguage()) { SetLanguage(language, 0); }
-  ~ThreadLanguage() { SetLanguage(m_saved, 0); }
-  ThreadLanguage(const ThreadLanguage&) = delete;
-  ThreadLanguage& operator=(const ThreadLanguage&) = delete;
-
- private:
-  std::uint16_t m_saved;
-};
 
 // Records the template number of every dialog window that shows while it exists.
 class ShownDialogs : public QObject {

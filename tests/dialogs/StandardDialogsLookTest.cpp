@@ -68,7 +68,7 @@ TEST(StandardDialogsLookTest, EveryDialogLooksFinishedInEveryLanguage) {
   };
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (std::uint16_t language = 0; language < kLanguages; ++language) {
-    ThreadLanguage scope(language);
+    ScopedLanguage scope(language);
     for (const Shot& shot : shots) {
       SCOPED_TRACE(std::string(shot.name) + " " + static_cast<const char*>(LanguageCode(language)));
       // The long message starts with its box ticked, which Escape stores.

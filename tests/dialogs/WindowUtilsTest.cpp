@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "ApplyUIContext.h"
+#include "corvella/Resources.h"
 #include "corvella/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "support/CStrText.h"
@@ -61,6 +62,26 @@ TEST(WindowUtilsTest, ApplyUIContextPutsTitleOwnerAndIcon) {
   EXPECT_EQ(plain.GetSafeHwnd()->parentWidget(), nullptr);
   plain.DestroyWindow();
   ApplyUIContext(nullptr, &context, 1, 1);
+}
+
+TEST(WindowUtilsTest, DialogsCopyTheContextAndOwnWhatTheyRaise) {
+  UseTestDialogTemplates();
+  QWidget owner;
+  CUIContext titled;
+  titled.m_strCaption = "Tresor";
+  titled.m_hOwner = &owner;
+  const CUIContext copy = CopyUIContext(&titled, 9000);
+  EXPECT_EQ(Text(copy.m_strCaption), "Tresor");
+  EXPECT_EQ(copy.m_hOwner, &owner);
+  EXPECT_EQ(Text(CopyUIContext(nullptr, 9000).m_strCaption), Text(Corvella_LoadString(9000)));
+  EXPECT_TRUE(CopyUIContext(nullptr).m_strCaption.IsEmpty());
+
+  CDialog dialog(60001, nullptr);
+  ASSERT_TRUE(dialog.Create());
+  const CUIContext owned = OwnedUIContext(titled, &dialog);
+  EXPECT_EQ(owned.m_hOwner, dialog.GetSafeHwnd());
+  EXPECT_EQ(Text(owned.m_strCaption), "Tresor");
+  dialog.DestroyWindow();
 }
 
 TEST(WindowUtilsTest, ClassNamesOfTheControlKinds) {
