@@ -22,11 +22,9 @@ constexpr std::time_t kSecondsPerDay = 86400;
 
 std::time_t Now() { return std::time(nullptr); }
 
-std::time_t DayStart(std::time_t t) {
-  std::tm parts{};
-  if (gmtime_r(&t, &parts) == nullptr) return t;
-  return t - (static_cast<std::time_t>(parts.tm_hour) * 3600 + parts.tm_min * 60 + parts.tm_sec);
-}
+// A UTC day has exactly kSecondsPerDay seconds of time_t (leap seconds do not count), so the
+// day starts at the last multiple of it, before 1970 too.
+std::time_t DayStart(std::time_t t) { return t - ((t % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; }
 
 std::time_t Today() { return DayStart(Now()); }
 
@@ -34,10 +32,10 @@ std::time_t AddDays(std::time_t t, int days) { return t + static_cast<std::time_
 
 bool UpdateReminderBuilt() { return CORVELLA_UPDATE_REMINDER != 0; }
 
-void CheckForUpdate(const CConfig& store, const char* productId, const UpdateClock& now, const UpdateQuestion& ask,
+void CheckForUpdate(const CConfig& store, const char* productId, std::time_t now, const UpdateQuestion& ask,
                     const PageOpener& openPage) {
   if (!UpdateReminderBuilt()) return;
-  const std::time_t today = DayStart(now());
+  const std::time_t today = DayStart(now);
   if (store.ValueExists(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue) == 0)
     store.SetDWORD(HKEY_LOCAL_MACHINE, kUpdateSection, kUpdateDateValue,
                    static_cast<std::uint32_t>(AddDays(today, kFirstQuestionAfterDays)));
@@ -53,7 +51,7 @@ void Corvella_CheckForUpdate(CUIContext* context, CProductContext* product) {
     if (product == nullptr || product->m_pConfig == nullptr) return;
     CConfig* store = product->m_pConfig;
     CheckForUpdate(
-        *store, product->m_strProductID, &Now,
+        *store, product->m_strProductID, Now(),
         [&] {
           return Corvella_QuestionDlg(context, Corvella_LoadString(kUpdateQuestionString), 0, store,
                                       kUpdateQuestionName, 0);

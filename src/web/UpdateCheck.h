@@ -38,19 +38,17 @@ std::time_t AddDays(std::time_t t, int days);
 // then the reminder never asks, opens or stores anything.
 bool UpdateReminderBuilt();
 
-// The current time for the reminder (Now, or a test's clock).
-using UpdateClock = std::function<std::time_t()>;
 // Asks the question; nonzero for Yes.
 using UpdateQuestion = std::function<int()>;
 // Opens a web address in the browser.
 using PageOpener = std::function<void(const CStr& address)>;
 
-// One turn of the reminder for a product:
+// One turn of the reminder for a product at the time now (seconds since 1970):
 //   - without a stored due day, stores today + 10 days (a new installation is first asked ten
 //     days after the first turn);
 //   - when the start of the stored due day lies after today, does nothing more;
 //   - otherwise asks; after Yes opens the update page, Corvella_GetURL(productId, "update", "");
 //     after either answer stores today + 30 days as the next due day.
 // Returns at once when the reminder is not built in.
-void CheckForUpdate(const CConfig& store, const char* productId, const UpdateClock& now, const UpdateQuestion& ask,
+void CheckForUpdate(const CConfig& store, const char* productId, std::time_t now, const UpdateQuestion& ask,
                     const PageOpener& openPage);

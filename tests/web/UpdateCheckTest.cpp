@@ -41,6 +41,7 @@ TEST(DayArithmetic, DaysStartAtMidnightUtc) {
       {kMonday + kDay, kMonday + kDay},
       {0, 0},
       {59, 0},
+      {-1, -kDay},  // before 1970 the day still starts at its own midnight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
@@ -60,7 +61,7 @@ class UpdateCheckTest : public ::testing::Test {
   // One turn of the reminder at m_now; the question counts and gives m_answer.
   void Turn() {
     CheckForUpdate(
-        m_store, "BSU6", [this] { return m_now; },
+        m_store, "BSU6", m_now,
         [this] {
           ++m_asked;
           return m_answer;
@@ -248,7 +249,7 @@ TEST(UpdateCheckLeftOut, NeverAsksOpensOrStores) {
   const CConfig store("Software/Corvella/BastionSuite/6");
   int calls = 0;
   CheckForUpdate(
-      store, "BSU6", [] { return kMondayMorning; }, [&calls] { return ++calls; },
+      store, "BSU6", kMondayMorning, [&calls] { return ++calls; },
       [&calls](const CStr&) { ++calls; });
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(store.ValueExists(HKEY_LOCAL_MACHINE, "Update", "UpdateDate"), 0);

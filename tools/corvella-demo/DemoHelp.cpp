@@ -1,10 +1,9 @@
 #include "DemoHelp.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "HandOffProgram.h"
+#include "platform/DetachedProcess.h"
 
 #if !defined(CORVELLA_BUILT_HELP_VIEWER) || !defined(CORVELLA_INSTALLED_HELP_VIEWER)
 #error "CORVELLA_BUILT_HELP_VIEWER and CORVELLA_INSTALLED_HELP_VIEWER must be defined by the build"
@@ -14,7 +13,7 @@ void UseDemoHelpViewer() {
   // A viewer the desktop or the user chose stays the one that opens.
   if (!ConfiguredProgram(kHelpViewerSetting).IsEmpty()) return;
   for (const char* viewer : {CORVELLA_BUILT_HELP_VIEWER, CORVELLA_INSTALLED_HELP_VIEWER}) {
-    if (access(viewer, X_OK) == 0) {
+    if (!FindExecutable(viewer).empty()) {
       setenv(kHelpViewerSetting.variable, viewer, 1);
       return;
     }
