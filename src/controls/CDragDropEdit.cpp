@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QStringEncoder>
 
+#include "platform/ui/WindowText.h"
+
 namespace {
 
 bool IsLineBreak(QChar c) {
@@ -57,7 +59,7 @@ CStr CDragDropEdit::GetText() const {
 }
 
 void CDragDropEdit::SetText(const char* text) {
-  setText(text != nullptr ? QString::fromUtf8(text) : QString());
+  setText(FromCStr(text));
 }
 
 QString CDragDropEdit::DroppedLine(const QString& dropped) {

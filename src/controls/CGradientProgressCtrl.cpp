@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/ui/CDlgItem.h"
+
 namespace {
 
-constexpr const char* kStepProperty = "step";
 constexpr const char* kStyleProperty = "style";
-constexpr int kDefaultStep = 10;
 
 }  // namespace
 
@@ -56,14 +56,14 @@ int CGradientProgressCtrl::GetPos() const {
 
 int CGradientProgressCtrl::SetStep(int step) {
   const int previous = GetStep();
-  setProperty(kStepProperty, step);
+  setProperty(kProgressStepProperty, step);
   return previous;
 }
 
 int CGradientProgressCtrl::GetStep() const {
   bool ok = false;
-  const int step = property(kStepProperty).toInt(&ok);
-  return ok ? step : kDefaultStep;
+  const int step = property(kProgressStepProperty).toInt(&ok);
+  return ok ? step : kDefaultProgressStep;
 }
 
 int CGradientProgressCtrl::StepIt() {

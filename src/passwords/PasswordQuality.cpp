@@ -7,6 +7,16 @@
 #include "corvella/Resources.h"
 #include "foundation/ExportGuard.h"
 
+namespace {
+
+// Size of the alphabet the switched-on character classes span.
+unsigned AlphabetSize(bool uppercase, bool lowercase, bool numbers, bool special) {
+  return (uppercase ? kUppercaseAlphabet : 0) + (lowercase ? kLowercaseAlphabet : 0) +
+         (numbers ? kNumberAlphabet : 0) + (special ? kSpecialAlphabet : 0);
+}
+
+}  // namespace
+
 unsigned QualityBits(unsigned alphabetSize, unsigned length) {
   if (alphabetSize == 0 || length == 0) return 0;
   const long double bits =
@@ -37,17 +47,14 @@ unsigned GetPasswordQualityBits(const char* password) {
       special = true;
     }
   }
-  const unsigned alphabet = (uppercase ? kUppercaseAlphabet : 0) + (lowercase ? kLowercaseAlphabet : 0) +
-                            (numbers ? kNumberAlphabet : 0) + (special ? kSpecialAlphabet : 0);
-  return QualityBits(alphabet, length);
+  return QualityBits(AlphabetSize(uppercase, lowercase, numbers, special), length);
 }
 
 unsigned GetPropertiesQualityBits(const PasswordProperties* properties) {
   if (properties == nullptr || properties->length == 0) return 0;
-  const unsigned alphabet = (properties->lowercase ? kLowercaseAlphabet : 0) +
-                            (properties->uppercase ? kUppercaseAlphabet : 0) +
-                            (properties->numbers ? kNumberAlphabet : 0) + (properties->special ? kSpecialAlphabet : 0);
-  return QualityBits(alphabet, properties->length);
+  return QualityBits(AlphabetSize(properties->uppercase != 0, properties->lowercase != 0, properties->numbers != 0,
+                                  properties->special != 0),
+                     properties->length);
 }
 
 int GetPasswordQualityTextId(unsigned long quality) {

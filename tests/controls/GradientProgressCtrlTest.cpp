@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ControlEvents.h"
+#include "platform/ui/CDlgItem.h"
 
 namespace {
 
@@ -261,9 +262,12 @@ TEST(GradientProgressCtrlTest, BusyLookMovesABlockOnEveryStep) {
   EXPECT_LE(ColorDistance(fixture.At(1 + 57), kBlue), 40);
   EXPECT_EQ(ColorText(fixture.At(1 + 61)), ColorText(kWhite));
 
-  // The window framework's step-it sets the value through QProgressBar: the block moves too.
+  // The window framework's step-it reads the bar's step and sets the value through
+  // QProgressBar: the block moves too.
   const int before = bar.GetBusyOffset();
-  bar.setValue(CGradientProgressCtrl::NextStepPosition(bar.value(), bar.GetStep(), 0, 100));
+  CDlgItem framework(&bar);
+  EXPECT_EQ(framework.GetStep(), 5);
+  framework.StepIt();
   EXPECT_EQ(bar.GetBusyOffset(), before + 5);
 
   // Once the block has left the end of the bar it comes in from the start again.

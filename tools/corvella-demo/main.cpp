@@ -56,32 +56,36 @@ bool ParseLanguage(const QString& code, std::uint16_t& index) {
   return Compare(LanguageCode(index), text.toUpper().constData()) == 0;
 }
 
+// Whether arguments[i] is the option name, as "NAME VALUE" (taking the next argument when there
+// is one) or as "NAME=VALUE"; value gets what follows, empty when nothing does.
+bool TakeValue(const QStringList& arguments, qsizetype& i, QLatin1String name, QString& value) {
+  const QString& argument = arguments[i];
+  if (argument == name) {
+    value = i + 1 < arguments.size() ? arguments[++i] : QString();
+    return true;
+  }
+  if (argument.startsWith(name) && argument.size() > name.size() && argument[name.size()] == u'=') {
+    value = argument.mid(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
 // Parses what QApplication left of the command line. Returns false after reporting a mistake.
 bool ParseOptions(const QStringList& arguments, Options& options) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    if (argument == QLatin1String("--out")) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+    QString value;
+    if (TakeValue(arguments, i, QLatin1String("--out"), value)) {
+      if (value.isEmpty()) {
         std::fputs("corvella-demo: --out needs a folder\n", stderr);
         return false;
       }
-      options.outputFolder = arguments[++i];
-    } else if (argument.startsWith(QLatin1String("--out="))) {
-      options.outputFolder = argument.mid(6);
-      if (options.outputFolder.isEmpty()) {
-        std::fputs("corvella-demo: --out needs a folder\n", stderr);
-        return false;
-      }
-    } else if (argument == QLatin1String("--language") || argument.startsWith(QLatin1String("--language="))) {
-      QString code;
-      if (argument == QLatin1String("--language")) {
-        if (i + 1 < arguments.size()) code = arguments[++i];
-      } else {
-        code = argument.mid(11);
-      }
-      if (!ParseLanguage(code, options.language)) {
+      options.outputFolder = value;
+    } else if (TakeValue(arguments, i, QLatin1String("--language"), value)) {
+      if (!ParseLanguage(value, options.language)) {
         std::fprintf(stderr, "corvella-demo: --language needs one of EN, DE, FR, ES, IT, NL (got \"%s\")\n",
-                     code.toLocal8Bit().constData());
+                     value.toLocal8Bit().constData());
         return false;
       }
       options.languageGiven = true;
