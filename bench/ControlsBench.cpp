@@ -7,16 +7,16 @@
 // - rating a 64-character password, against a bare pass over the text and one logarithm;
 //   goal at most 1.5x.
 // Widgets paint into an image on the offscreen platform, so the figures leave out the screen.
+// The ratios are printed after the table.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QProgressBar>
 #include <cmath>
 #include <cstring>
 
 #include "CGradientProgressCtrl.h"
+#include "OffscreenBench.h"
 #include "PasswordQuality.h"
 
 namespace {
@@ -90,11 +90,9 @@ BENCHMARK(BM_ScanAndLogBaseline);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(
+      argc, argv,
+      {{"gradient bar / QProgressBar paint", "BM_GradientBarPaint", "BM_QProgressBarPaint", 2.0},
+       {"gradient bar busy step / QProgressBar busy", "BM_GradientBarBusyStep", "BM_QProgressBarBusyPaint", 2.0},
+       {"password rating / scan and logarithm", "BM_PasswordQualityBits", "BM_ScanAndLogBaseline", 1.5}});
 }

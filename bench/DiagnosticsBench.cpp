@@ -1,16 +1,12 @@
 // The diagnostics report over a home folder of 10,000, 50,000 and 100,000 empty files (10
 // subfolders of 100 files in each of N/1,000 folders; every other part of the report as on this
 // machine), written with CR LF lines to /dev/null as corvella-diag writes its file, against
-// `find HOME -printf '%p %s\n'` over the same tree. Goals: at most 3x the time of find at 100,000
-// files; time growing linearly with the files (the same time per added file from 10,000 to
-// 50,000 as from 10,000 to 100,000); memory that stays flat (the resident size of a process
-// before and at the peak of one report, printed for each tree; the report runs in a child
-// process of its own for that).
+// `find HOME -fprintf /dev/null '%p %s\n'` over the same tree. Goals: at most 3x the time of
+// find at 100,000 files; time growing linearly with the files (the same time per added file
+// from 10,000 to 50,000 as from 10,000 to 100,000); memory that stays flat (the resident size
+// of a process before and at the peak of one report, printed for each tree; the report runs in
+// a child process of its own for that).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +16,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "FileTree.h"
 #include "RatioReporter.h"
 #include "diagnostics/DiagnosticsReport.h"
-
-extern char** environ;
+#include "platform/DetachedProcess.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -65,36 +60,6 @@ long RunReport() {
   return result == 0 ? output.lines : -1;
 }
 
-// Starts argv and waits for it. Its standard output goes to *output when output is given, else
-// to /dev/null. False when it could not run or failed.
-bool RunProgram(std::vector<std::string> argv, std::string* output) {
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  int pipeFds[2] = {-1, -1};
-  if (output != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output != nullptr) {
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (output != nullptr) {
-    ::close(pipeFds[1]);
-    char buffer[256];
-    ssize_t got;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) output->append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-  }
-  if (spawned != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when missing.
 long StatusKiB(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -127,11 +92,12 @@ void BM_Report(benchmark::State& state) {
     if (RunReport() < files) state.SkipWithError("the report failed or missed files");
   }
   state.SetItemsProcessed(state.iterations() * files);
-  std::string measured;
+  int output = -1;
+  const pid_t child = StartProgram({g_self, "--report-child"}, {}, &output);
+  const std::string measured = ReadToEnd(output);
   long before = 0;
   long peak = 0;
-  if (!RunProgram({g_self, "--report-child"}, &measured) ||
-      std::sscanf(measured.c_str(), "%ld %ld", &before, &peak) != 2) {
+  if (WaitExitCode(child) != 0 || std::sscanf(measured.c_str(), "%ld %ld", &before, &peak) != 2) {
     state.SkipWithError("the measuring child failed");
     return;
   }
@@ -144,8 +110,10 @@ BENCHMARK(BM_Report)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMill
 void BM_Find(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   const std::string& home = TreeOf(files);
+  const std::string find = FindExecutable("find");
   for (auto _ : state) {
-    if (!RunProgram({"find", home, "-printf", "%p %s\n"}, nullptr)) state.SkipWithError("find failed");
+    if (WaitExitCode(StartProgram({find, home, "-fprintf", "/dev/null", "%p %s\n"}, {}, nullptr)) != 0)
+      state.SkipWithError("find failed");
   }
   state.SetItemsProcessed(state.iterations() * files);
 }
@@ -162,29 +130,26 @@ int main(int argc, char** argv) {
   if (std::getenv("XDG_CONFIG_HOME") == nullptr && std::getenv("HOME") != nullptr)
     ::setenv("XDG_CONFIG_HOME", (std::string(std::getenv("HOME")) + "/.config").c_str(), 1);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.PrintRatio("report / find, 100,000 files", "BM_Report/100000", "BM_Find/100000", 3.0);
-  reporter.PrintRatio("report / find, 10,000 files", "BM_Report/10000", "BM_Find/10000", 3.0);
-  // Linear growth: the time per added file is the same from 10,000 to 50,000 files as from
-  // 50,000 to 100,000; what is left at 0 files is the rest of the report.
-  for (const char* name : {"BM_Report", "BM_Find"}) {
-    const double t10 = reporter.Time(std::string(name) + "/10000");
-    const double t50 = reporter.Time(std::string(name) + "/50000");
-    const double t100 = reporter.Time(std::string(name) + "/100000");
-    if (t10 <= 0 || t100 <= 0) continue;
-    const double perFile = (t100 - t10) / 90000.0;
-    std::printf("%-10s per added file: ", name + 3);
-    if (t50 > 0) std::printf("%.2f us (10k->50k), ", (t50 - t10) * 1000.0 / 40000.0);
-    std::printf("%.2f us (10k->100k); at 0 files %.1f ms\n", perFile * 1000.0, t10 - 10000 * perFile);
-  }
-  for (const auto& [files, memory] : g_memoryKiB) {
-    std::printf("report over %6d files: resident %.1f MiB before, peak %.1f MiB (+%.1f MiB)\n", files,
-                memory.first / 1024.0, memory.second / 1024.0, (memory.second - memory.first) / 1024.0);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithRatios(
+      argc, argv,
+      {{"report / find, 100,000 files", "BM_Report/100000", "BM_Find/100000", 3.0},
+       {"report / find, 10,000 files", "BM_Report/10000", "BM_Find/10000", 3.0}},
+      [](const RatioReporter& reporter) {
+        // Linear growth: the time per added file is the same from 10,000 to 50,000 files as
+        // from 50,000 to 100,000; what is left at 0 files is the rest of the report.
+        for (const char* name : {"BM_Report", "BM_Find"}) {
+          const double t10 = reporter.Time(std::string(name) + "/10000");
+          const double t50 = reporter.Time(std::string(name) + "/50000");
+          const double t100 = reporter.Time(std::string(name) + "/100000");
+          if (t10 <= 0 || t100 <= 0) continue;
+          const double perFile = (t100 - t10) / 90000.0;
+          std::printf("%-10s per added file: ", name + 3);
+          if (t50 > 0) std::printf("%.2f us (10k->50k), ", (t50 - t10) * 1000.0 / 40000.0);
+          std::printf("%.2f us (10k->100k); at 0 files %.1f ms\n", perFile * 1000.0, t10 - 10000 * perFile);
+        }
+        for (const auto& [files, memory] : g_memoryKiB) {
+          std::printf("report over %6d files: resident %.1f MiB before, peak %.1f MiB (+%.1f MiB)\n", files,
+                      memory.first / 1024.0, memory.second / 1024.0, (memory.second - memory.first) / 1024.0);
+        }
+      });
 }

@@ -3,14 +3,12 @@
 // each shown by its modal loop and ended from a zero timer inside it. Goal: at most 1.5x.
 // Runs on the offscreen platform; the ratio is printed after the table.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "CDialogEx.h"
-#include "RatioReporter.h"
+#include "OffscreenBench.h"
 
 namespace {
 
@@ -50,15 +48,6 @@ BENCHMARK(BM_QMessageBoxOpenClose)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.PrintRatio("CDialogEx / QMessageBox open and close", "BM_CDialogExOpenClose", "BM_QMessageBoxOpenClose",
-                      1.5);
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(
+      argc, argv, {{"CDialogEx / QMessageBox open and close", "BM_CDialogExOpenClose", "BM_QMessageBoxOpenClose", 1.5}});
 }

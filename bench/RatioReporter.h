@@ -1,10 +1,13 @@
 // A console reporter that also keeps each benchmark's time per iteration (the mean when
-// repeated), so that a program can print how its measured code compares with its baseline.
+// repeated), so that a program can print how its measured code compares with its baseline, and
+// the main function of the programs that do.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +25,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // ours and theirs are function names, followed by "/" and the arguments for benchmarks that
   // take some ("BM_Report/100000").
-  void PrintRatio(const char* label, const char* ours, const char* theirs, double goal) {
-    if (m_times.count(ours) == 0 || m_times.count(theirs) == 0 || m_times[theirs] <= 0) return;
-    const double ratio = m_times[ours] / m_times[theirs];
+  // Nothing is printed when either did not run.
+  void PrintRatio(const char* label, const char* ours, const char* theirs, double goal) const {
+    const auto measured = m_times.find(ours);
+    if (measured == m_times.end() || Time(theirs) <= 0) return;
+    const double ratio = measured->second / Time(theirs);
     std::printf("%-44s %8.4fx  (goal at most %.1fx: %s)\n", label, ratio, goal, ratio <= goal ? "met" : "MISSED");
   }
 
@@ -42,3 +47,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, double> m_times;
 };
+
+// One line after the table: ours against theirs with the goal for their ratio.
+struct BenchRatio {
+  const char* label;
+  const char* ours;
+  const char* theirs;
+  double goal;
+};
+
+// Runs the benchmarks the command line selects, then prints the ratios and hands the reporter
+// to more, for figures of the program's own. Returns main's exit code.
+inline int RunBenchmarksWithRatios(int argc, char** argv, std::initializer_list<BenchRatio> ratios,
+                                   const std::function<void(const RatioReporter&)>& more = nullptr) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  for (const BenchRatio& ratio : ratios) reporter.PrintRatio(ratio.label, ratio.ours, ratio.theirs, ratio.goal);
+  if (more) more(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -114,15 +114,9 @@ BENCHMARK(BM_QSettingsSetValueSync);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.PrintRatio("RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0);
-  reporter.PrintRatio("CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0);
-  reporter.PrintRatio("CConfig::SetDWORD / QSettings setValue+sync", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync",
-                      1.0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithRatios(
+      argc, argv,
+      {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
+       {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
+       {"CConfig::SetDWORD / QSettings setValue+sync", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}});
 }

@@ -5,7 +5,6 @@
 // Runs on the offscreen platform; the ratio is printed after the table.
 #include <benchmark/benchmark.h>
 #include <corvella/Corvella.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -13,7 +12,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "RatioReporter.h"
+#include "OffscreenBench.h"
 
 namespace {
 
@@ -67,16 +66,8 @@ BENCHMARK(BM_QMessageBoxOpenClose)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
   qInstallMessageHandler(Quiet);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.PrintRatio("Corvella_MessageDlg / QMessageBox open and close", "BM_MessageDlgOpenClose",
-                      "BM_QMessageBoxOpenClose", 1.5);
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv,
+                                {{"Corvella_MessageDlg / QMessageBox open and close", "BM_MessageDlgOpenClose",
+                                  "BM_QMessageBoxOpenClose", 1.5}});
 }

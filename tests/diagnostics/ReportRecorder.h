@@ -27,21 +27,9 @@ class CReportRecorder {
   std::vector<Event> events;
   std::string cancelAfterLine;
 
-  // The lines alone.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    for (const Event& event : events) {
-      if (event.code == DIAG_LINE) lines.push_back(event.text);
-    }
-    return lines;
-  }
-  std::vector<std::string> Statuses() const {
-    std::vector<std::string> statuses;
-    for (const Event& event : events) {
-      if (event.code == DIAG_STATUS) statuses.push_back(event.text);
-    }
-    return statuses;
-  }
+  // The lines alone, or the statuses alone.
+  std::vector<std::string> Lines() const { return TextsOf(DIAG_LINE); }
+  std::vector<std::string> Statuses() const { return TextsOf(DIAG_STATUS); }
   // One entry per call: "S:text", "L:text" (CR and LF written as \r and \n) or "P".
   std::vector<std::string> Transcript() const {
     std::vector<std::string> transcript;
@@ -66,6 +54,14 @@ class CReportRecorder {
   }
 
  private:
+  std::vector<std::string> TextsOf(unsigned long code) const {
+    std::vector<std::string> texts;
+    for (const Event& event : events) {
+      if (event.code == code) texts.push_back(event.text);
+    }
+    return texts;
+  }
+
   static unsigned int Callback(unsigned long code, unsigned long value, unsigned long user, CVariantContainer* data) {
     auto* self = reinterpret_cast<CReportRecorder*>(user);
     EXPECT_EQ(data, self->m_data) << "the record's data is handed on unchanged";

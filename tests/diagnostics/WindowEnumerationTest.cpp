@@ -13,6 +13,7 @@
 
 #include "diagnostics/ReportRecorder.h"
 #include "platform/CTopLevelWindows.h"
+#include "platform/DetachedProcess.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedEnvironment.h"
@@ -43,25 +44,11 @@ TEST(WindowEnumeration, WithoutDisplayThereAreNoWindows) {
   EXPECT_EQ(ReportWindowParts(), expected);
 }
 
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return std::string();
-}
-
 // A virtual X server of the test's own; it picks a free display number itself.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    const std::string server = FindProgram("Xvfb");
+    const std::string server = FindExecutable("Xvfb");
     if (server.empty()) return;
     int output = -1;
     m_pid = StartProgram({server, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {},
