@@ -60,16 +60,12 @@ int CGradientProgressCtrl::SetStep(int step) {
   return previous;
 }
 
-int CGradientProgressCtrl::GetStep() const {
-  bool ok = false;
-  const int step = property(kProgressStepProperty).toInt(&ok);
-  return ok ? step : kDefaultProgressStep;
-}
+int CGradientProgressCtrl::GetStep() const { return ProgressStepOf(this); }
 
 int CGradientProgressCtrl::StepIt() {
   const int previous = GetPos();
   m_steppingItself = true;
-  setValue(NextStepPosition(previous, GetStep(), minimum(), maximum()));
+  setValue(NextProgressPosition(previous, GetStep(), minimum(), maximum()));
   m_steppingItself = false;
   if (IsBusy()) AdvanceBusy();
   return previous;
@@ -142,13 +138,6 @@ QColor CGradientProgressCtrl::SecondColorFrom(const QColor& first) {
   const int blue = first.blue();
   const int base = 240 - std::max({red, green, blue}) / 2;
   return QColor(std::min(255, base + red / 2), std::min(255, base + green / 2), std::min(255, base + blue / 2));
-}
-
-int CGradientProgressCtrl::NextStepPosition(int position, int step, int lower, int upper) {
-  const std::int64_t next = std::int64_t{position} + step;
-  if (next > upper) return lower;
-  if (next < lower) return upper;
-  return static_cast<int>(next);
 }
 
 int CGradientProgressCtrl::PercentOf(int position, int lower, int upper) {

@@ -82,8 +82,6 @@ class CGradientProgressCtrl : public QProgressBar {
   // The light end of the gradient for a first colour c: with m the largest channel of c, each
   // channel becomes min(255, 240 - m/2 + channel/2) (integer halves).
   static QColor SecondColorFrom(const QColor& first);
-  // The position a step leads to within lower..upper, wrapping as StepIt describes.
-  static int NextStepPosition(int position, int step, int lower, int upper);
   // Whole percent of the range that position covers; 0 for an empty range.
   static int PercentOf(int position, int lower, int upper);
 

@@ -74,7 +74,7 @@ TEST(GradientProgressCtrlTest, PositionStaysInTheRangeAndStepsWrap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " + " + std::to_string(c.step));
-    EXPECT_EQ(CGradientProgressCtrl::NextStepPosition(c.position, c.step, c.lower, c.upper), c.next);
+    EXPECT_EQ(NextProgressPosition(c.position, c.step, c.lower, c.upper), c.next);
   }
 
   CGradientProgressCtrl bar;

@@ -191,18 +191,28 @@ void CDlgItem::SetStep(int step) {
 
 int CDlgItem::GetStep() const {
   if (qobject_cast<QProgressBar*>(m_control) == nullptr) return 0;
-  bool ok = false;
-  const int step = m_control->property(kProgressStepProperty).toInt(&ok);
-  return ok ? step : kDefaultProgressStep;
+  return ProgressStepOf(m_control);
 }
 
 int CDlgItem::StepIt() {
   auto* bar = qobject_cast<QProgressBar*>(m_control);
   if (bar == nullptr) return 0;
   const int before = GetPos();
-  const long long next = static_cast<long long>(before) + GetStep();
-  bar->setValue(next > bar->maximum() || next < bar->minimum() ? bar->minimum() : static_cast<int>(next));
+  bar->setValue(NextProgressPosition(before, GetStep(), bar->minimum(), bar->maximum()));
   return before;
+}
+
+int ProgressStepOf(const QWidget* bar) {
+  bool ok = false;
+  const int step = bar != nullptr ? bar->property(kProgressStepProperty).toInt(&ok) : 0;
+  return ok ? step : kDefaultProgressStep;
+}
+
+int NextProgressPosition(int position, int step, int lower, int upper) {
+  const long long next = static_cast<long long>(position) + step;
+  if (next > upper) return lower;
+  if (next < lower) return upper;
+  return static_cast<int>(next);
 }
 
 int CDlgItem::AddString(const char* text) {

@@ -58,8 +58,8 @@ class CDlgItem {
   void GetRange(int* lower, int* upper) const;
   void SetPos(int position);
   int GetPos() const;
-  // Progress bars: the step (dynamic property "step", 10 until set) and one step forward,
-  // back to the lower end once past the upper end. StepIt returns the position before.
+  // Progress bars: the step (dynamic property "step", 10 until set) and one step, wrapping as
+  // NextProgressPosition says. StepIt returns the position before.
   void SetStep(int step);
   int GetStep() const;
   int StepIt();
@@ -79,5 +79,10 @@ class CDlgItem {
 // The property in which a progress bar keeps its step; custom bars read the same property.
 inline constexpr char kProgressStepProperty[] = "step";
 inline constexpr int kDefaultProgressStep = 10;
+// The step progress bar keeps in kProgressStepProperty; kDefaultProgressStep until one is set.
+int ProgressStepOf(const QWidget* bar);
+// Where one step from position leads within lower..upper: past the upper end back to the lower
+// end, below the lower end (a negative step) round to the upper end. One rule for every bar.
+int NextProgressPosition(int position, int step, int lower, int upper);
 // The property in which an edit keeps its password character.
 inline constexpr char kPasswordCharProperty[] = "passwordChar";
