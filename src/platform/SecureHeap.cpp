@@ -323,6 +323,7 @@ CSecureHeap& CSecureHeap::CreateProcessHeap() {
 }
 
 void* CSecureHeap::Allocate(std::size_t size) {
+  if (m_failAfter.load(std::memory_order_relaxed) >= 0 && !TakeInjectedAllowance()) return nullptr;
   Impl& impl = *m_impl;
   const int cls = ClassOf(size);
   if (cls < 0) {
@@ -396,6 +397,30 @@ bool CSecureHeap::FreeSlow(void* block) {
     std::free(block);
     return true;
   }
+  return false;
+}
+
+bool CSecureHeap::TakeInjectedAllowance() {
+  long left = m_failAfter.load(std::memory_order_relaxed);
+  while (left > 0 && !m_failAfter.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+  }
+  return left != 0;
+}
+
+void CSecureHeap::SetFailAfter(long allocations) {
+  m_failAfter.store(allocations < 0 ? -1 : allocations, std::memory_order_relaxed);
+}
+
+bool CSecureHeap::Contains(const void* address) const {
+  const Impl& impl = *m_impl;
+  if (impl.InRegion(address)) return true;
+  const auto addr = reinterpret_cast<std::uintptr_t>(address);
+  std::lock_guard<std::mutex> guard(impl.lock);
+  for (const auto* blocks : {&impl.largeBlocks, &impl.fallbackBlocks})
+    for (const auto& [block, bytes] : *blocks) {
+      const auto begin = reinterpret_cast<std::uintptr_t>(block);
+      if (addr >= begin && addr < begin + bytes) return true;
+    }
   return false;
 }
 

@@ -51,6 +51,13 @@ class CSecureHeap {
   std::size_t UsableSize(const void* block) const;
   // True when block lies in memory this heap has locked.
   bool IsLocked(const void* block) const;
+  // True when address lies anywhere in memory this heap manages (a live or free block, or
+  // its bookkeeping-free reserve): lets a scan of the process tell secure memory apart.
+  bool Contains(const void* address) const;
+
+  // Fault injection for tests: after `allocations` further successful allocations, every
+  // allocation fails until this is called again; a negative count turns injection off.
+  void SetFailAfter(long allocations);
 
   Stats GetStats() const;
   void SetFreeObserver(FreeObserver observer, void* user);
@@ -61,6 +68,7 @@ class CSecureHeap {
   struct Impl;
   static CSecureHeap& CreateProcessHeap();
   bool FreeSlow(void* block);
+  bool TakeInjectedAllowance();
 
   // What the common paths read, kept in the object itself; the rest sits in m_impl.
   char* m_region = nullptr;
@@ -68,6 +76,7 @@ class CSecureHeap {
   const std::atomic<std::uint8_t>* m_spanClasses = nullptr;  // size class of each span
   std::atomic<std::uint8_t>* m_granules = nullptr;           // slot states, 16 bytes each
   bool m_usesThreadCache = false;
+  std::atomic<long> m_failAfter{-1};
   Impl* m_impl;
   friend struct ThreadCache;
 };
