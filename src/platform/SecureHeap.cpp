@@ -50,7 +50,10 @@ constexpr std::uint8_t kPageUnlocked = 2;
 
 // The thread caches hold at most this many slots of one class before they give half back.
 constexpr int kCacheLimit = 64;
+// A refill takes up to 16 slots, but no more than 16 KiB of them, so that one large block does
+// not carve (and lock) spans for blocks nobody asked for.
 constexpr int kCacheRefill = 16;
+constexpr std::size_t kCacheRefillBytes = 16 * 1024;
 
 // Size class of the small sizes, by size in 16-byte steps, so the common case needs no search.
 constexpr std::size_t kTableLimit = 1024;
@@ -384,7 +387,8 @@ struct CSecureHeap::ThreadCache {
 
   void Refill(CSecureHeap::Impl& impl, int cls) {
     std::lock_guard<std::mutex> guard(impl.lock);
-    for (int i = 0; i < kCacheRefill; ++i) {
+    const int count = static_cast<int>(std::clamp<std::size_t>(kCacheRefillBytes / kClassSizes[cls], 1, kCacheRefill));
+    for (int i = 0; i < count; ++i) {
       char* slot = impl.TakeSlotLocked(cls);
       if (slot == nullptr) break;
       Push(cls, slot);
