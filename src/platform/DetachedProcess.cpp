@@ -171,6 +171,6 @@ int RunAndWait(const std::string& path, const std::vector<std::string>& argument
     if (whileWaiting) whileWaiting();
     ended.WaitAtMost(kWaitTickMs);
   }
-  if (!WIFEXITED(status)) return kProgramStatusUnknown;
+  if (!WIFEXITED(status)) return kProgramKilled;
   return WEXITSTATUS(status);
 }

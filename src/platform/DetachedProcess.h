@@ -21,13 +21,14 @@ bool StartDetached(const std::string& path, const std::vector<std::string>& argu
 
 // What RunAndWait returns when there is no exit status to give.
 inline constexpr int kProgramNotStarted = -1;     // missing, not executable, no process could be made
-inline constexpr int kProgramStatusUnknown = -2;  // ended by a signal, or its status was taken by a
-                                                  // product that reaps every child (or ignores SIGCHLD)
+inline constexpr int kProgramStatusUnknown = -2;  // its status was taken by a product that reaps every
+                                                  // child itself (or ignores SIGCHLD)
+inline constexpr int kProgramKilled = -3;         // ended by a signal
 
 // Starts the executable at path as StartDetached does (argv, default signals, own session, no
 // shell), but as a child of this process, and waits for it to end. While it runs, whileWaiting
 // (when given) is called about every 10 ms, so that the caller can keep its windows answering.
-// Returns the program's exit code (0 to 255), kProgramNotStarted or kProgramStatusUnknown. Only
+// Returns the program's exit code (0 to 255), or one of the three codes above. Only
 // the started child is waited for: the caller's other children are left alone.
 int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
                const std::function<void()>& whileWaiting);

@@ -124,7 +124,7 @@ TEST_F(DetachedProcessTest, RunAndWaitGivesTheExitCodeAndKeepsTheCallerServedMea
   } cases[] = {
       {"exit code 3", "#!/bin/sh\nexit 3\n", 3},
       {"exit code 255", "#!/bin/sh\nexit 255\n", 255},
-      {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", kProgramStatusUnknown},
+      {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", kProgramKilled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
