@@ -39,6 +39,9 @@ constexpr int kStringSaved = 1004;
 constexpr int kMinimumWidthDlu = 393;
 constexpr int kMinimumHeightDlu = 207;
 
+// How often the run delivers the thread's waiting messages.
+constexpr qint64 kPumpIntervalMs = 4;
+
 constexpr char kReportFileName[] = "report.txt";
 constexpr char kSendFailed[] = "Could not send diagnostic report.\n\nError = %i";
 constexpr char kSaveFailed[] = "Could not save diagnostic report to file \"%s\".\n\nError = %i";
@@ -134,6 +137,7 @@ void CDiagnosticsDlg::OnStart() {
     UpdateData(FALSE);
     if (QWidget* window = GetSafeHwnd()) window->repaint();
     m_sinceFlush.start();
+    m_sincePump.start();
     const CBFXCallback callback{&ReportCallback, reinterpret_cast<unsigned long>(this), nullptr};
     if (m_source != nullptr) {
       RunDiagnostics(&callback, GetSafeHwnd(), *m_source);
@@ -153,8 +157,13 @@ unsigned int CDiagnosticsDlg::ReportCallback(unsigned long code, unsigned long v
 }
 
 unsigned int CDiagnosticsDlg::OnReport(unsigned long code, const char* text) {
-  // A click on Cancel reaches OnCancel here, during the run.
-  PumpWaitingMessages();
+  // A click on Cancel reaches OnCancel here, during the run. Delivering the waiting messages
+  // costs far more than a line of the report, so it happens every few milliseconds, which the
+  // user cannot tell from every call.
+  if (m_sincePump.elapsed() >= kPumpIntervalMs) {
+    PumpWaitingMessages();
+    m_sincePump.restart();
+  }
   if (code == DIAG_STATUS) {
     m_strStatus = text != nullptr ? text : "";
     UpdateData(FALSE);

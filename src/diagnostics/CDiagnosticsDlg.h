@@ -59,6 +59,7 @@ class CDiagnosticsDlg : public CDialog {
   int m_nSending = 0;
   std::unique_ptr<CReportListModel> m_model;
   QElapsedTimer m_sinceFlush;
+  QElapsedTimer m_sincePump;
   int m_frameMs = 16;
   std::vector<CTempReportFolder> m_sentReports;
 };
