@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FileTree.h"
+#include "ProcessStatus.h"
 #include "RatioReporter.h"
 #include "diagnostics/DiagnosticsReport.h"
 #include "platform/DetachedProcess.h"
@@ -58,16 +59,6 @@ long RunReport() {
   const unsigned int result = RunDiagnostics(&callback, nullptr);
   std::fclose(output.file);
   return result == 0 ? output.lines : -1;
-}
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when missing.
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  }
-  return 0;
 }
 
 // The child one report runs in: prints its resident size before the report and its peak.

@@ -65,8 +65,6 @@ bool RandomWord(std::uint32_t* value) {
   return fd.IsOpen() && ::read(fd.Get(), value, sizeof *value) == static_cast<ssize_t>(sizeof *value);
 }
 
-// How many numbered names GetUniqueFileName tries before it gives up.
-constexpr int kMaxUniqueNameTries = 1000000;
 constexpr int kTempDirectoryTries = 200;
 
 }  // namespace
@@ -302,20 +300,24 @@ unsigned int CreateDirectoryPath(const char* path) {
   });
 }
 
+CStr corvella_files::NumberedFileName(const char* path, int n) {
+  if (n <= 0) return CStr(OrEmpty(path));
+  const CStr folder = CStr(OrEmpty(path)).Left(LastSlash(OrEmpty(path)) + 1);
+  const CStr file = GetFileObjectFileComponent(path);
+  const char* dot = std::strrchr(file, '.');
+  const CStr name = dot == nullptr ? file : file.Left(static_cast<int>(dot - file));
+  // A name ending in '.' is not what the user expects to see; without an extension there is
+  // none.
+  const CStr extension = dot == nullptr ? EmptyText() : CStr(dot);
+  return StrFormat("%s%s (%i)%s", static_cast<const char*>(folder), static_cast<const char*>(name), n,
+                   static_cast<const char*>(extension));
+}
+
 CStr GetUniqueFileName(const char* path) {
   return CallGuarded(EmptyText(), [&] {
     if (path == nullptr || *path == '\0') return EmptyText();
-    if (!NameTaken(path)) return CStr(path);
-    const CStr folder = CStr(path).Left(LastSlash(path) + 1);
-    const CStr file = GetFileObjectFileComponent(path);
-    const char* dot = std::strrchr(file, '.');
-    const CStr name = dot == nullptr ? file : file.Left(static_cast<int>(dot - file));
-    // A name ending in '.' is not what the user expects to see; without an extension there is
-    // none.
-    const CStr extension = dot == nullptr ? EmptyText() : CStr(dot);
-    for (int n = 1; n <= kMaxUniqueNameTries; ++n) {
-      CStr candidate = StrFormat("%s%s (%i)%s", static_cast<const char*>(folder), static_cast<const char*>(name), n,
-                                 static_cast<const char*>(extension));
+    for (int n = 0; n <= corvella_files::kMaxNumberedNames; ++n) {
+      CStr candidate = corvella_files::NumberedFileName(path, n);
       if (!NameTaken(candidate)) return candidate;
     }
     return EmptyText();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "corvella/CStr.h"
 #include "platform/DriveMap.h"
 
 namespace corvella_files {
@@ -35,6 +36,12 @@ class CUniqueFd {
 
 // Writes all size bytes, resuming after signals and partial writes; false on a write error.
 bool WriteAll(int fd, const void* data, std::size_t size);
+
+// The n-th name GetUniqueFileName tries for path: path itself for n = 0, else
+// "folder/name (n).ext" (without the '.' when the name has no extension).
+CStr NumberedFileName(const char* path, int n);
+// How many numbered names are tried before a free name is given up.
+constexpr int kMaxNumberedNames = 1000000;
 
 // The system form of a library path (see CDriveMap::ToSystemPath); empty when it names nothing.
 inline std::string SystemPath(const char* path) { return CDriveMap::ToSystemPath(path); }

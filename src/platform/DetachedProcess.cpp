@@ -1,9 +1,11 @@
 #include "platform/DetachedProcess.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,55 @@ class SpawnAttributes {
   bool m_valid;
 };
 
+// The argument vector of a start: path as argv[0], then the arguments, null-terminated. Made
+// before any fork, since after it only async-signal-safe calls may run.
+class SpawnArguments {
+ public:
+  SpawnArguments(const std::string& path, const std::vector<std::string>& arguments) {
+    m_words.reserve(arguments.size() + 1);
+    m_words.push_back(path);
+    m_words.insert(m_words.end(), arguments.begin(), arguments.end());
+    m_argv.reserve(m_words.size() + 1);
+    for (std::string& word : m_words) m_argv.push_back(word.data());
+    m_argv.push_back(nullptr);
+  }
+  SpawnArguments(const SpawnArguments&) = delete;
+  SpawnArguments& operator=(const SpawnArguments&) = delete;
+
+  char* const* Get() const { return m_argv.data(); }
+
+ private:
+  std::vector<std::string> m_words;
+  std::vector<char*> m_argv;
+};
+
+// A file descriptor that becomes readable when a process ends (Linux 5.3 and later), so that the
+// wait wakes at once instead of at the next tick; -1 where the kernel has none.
+class CProcessFd {
+ public:
+  explicit CProcessFd(pid_t pid) : m_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+  ~CProcessFd() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CProcessFd(const CProcessFd&) = delete;
+  CProcessFd& operator=(const CProcessFd&) = delete;
+
+  // Waits at most milliseconds for the process to end (the whole time without a descriptor).
+  void WaitAtMost(int milliseconds) const {
+    if (m_fd < 0) {
+      ::poll(nullptr, 0, milliseconds);
+      return;
+    }
+    pollfd entry{m_fd, POLLIN, 0};
+    ::poll(&entry, 1, milliseconds);
+  }
+
+ private:
+  int m_fd;
+};
+
+constexpr int kWaitTickMs = 10;
+
 }  // namespace
 
 std::string FindExecutable(const std::string& program) {
@@ -75,14 +126,7 @@ bool StartDetached(const std::string& path, const std::vector<std::string>& argu
   if (path.empty()) return false;
   // Everything the intermediate process touches is made before the fork: after it, in a copy of
   // a process with other threads, only posix_spawn and _exit are safe to call.
-  std::vector<std::string> words;
-  words.reserve(arguments.size() + 1);
-  words.push_back(path);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const SpawnArguments argv(path, arguments);
   SpawnAttributes attributes;
   if (!attributes.PrepareForOwnSession()) return false;
 
@@ -94,7 +138,7 @@ bool StartDetached(const std::string& path, const std::vector<std::string>& argu
   if (intermediate < 0) return false;
   if (intermediate == 0) {
     pid_t started = 0;
-    const int failure = posix_spawn(&started, argv[0], nullptr, attributes.Get(), argv.data(), environ);
+    const int failure = posix_spawn(&started, argv.Get()[0], nullptr, attributes.Get(), argv.Get(), environ);
     _exit(failure == 0 ? 0 : 127);
   }
   int status = 0;
@@ -106,4 +150,27 @@ bool StartDetached(const std::string& path, const std::vector<std::string>& argu
   // SIGCHLD ignored) and took the intermediate's status; whether the start worked is unknown.
   if (waited < 0) return errno == ECHILD;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
+               const std::function<void()>& whileWaiting) {
+  if (path.empty()) return kProgramNotStarted;
+  const SpawnArguments argv(path, arguments);
+  SpawnAttributes attributes;
+  if (!attributes.PrepareForOwnSession()) return kProgramNotStarted;
+  pid_t child = 0;
+  if (posix_spawn(&child, argv.Get()[0], nullptr, attributes.Get(), argv.Get(), environ) != 0)
+    return kProgramNotStarted;
+  const CProcessFd ended(child);
+  int status = 0;
+  for (;;) {
+    const pid_t waited = waitpid(child, &status, WNOHANG);
+    if (waited == child) break;
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited < 0) return kProgramStatusUnknown;
+    if (whileWaiting) whileWaiting();
+    ended.WaitAtMost(kWaitTickMs);
+  }
+  if (!WIFEXITED(status)) return kProgramKilled;
+  return WEXITSTATUS(status);
 }

@@ -1,7 +1,8 @@
-// Handing work to another program (the help viewer, the desktop's browser opener) and leaving it
-// running on its own.
+// Handing work to another program (the help viewer, the desktop's browser and mail openers):
+// either left running on its own, or waited for when its exit status is the answer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,17 @@ std::string FindExecutable(const std::string& program);
 // the caller's own child handling is never disturbed. False when the program could not be
 // started (missing, not executable, no process could be made).
 bool StartDetached(const std::string& path, const std::vector<std::string>& arguments);
+
+// What RunAndWait returns when there is no exit status to give.
+inline constexpr int kProgramNotStarted = -1;     // missing, not executable, no process could be made
+inline constexpr int kProgramStatusUnknown = -2;  // its status was taken by a product that reaps every
+                                                  // child itself (or ignores SIGCHLD)
+inline constexpr int kProgramKilled = -3;         // ended by a signal
+
+// Starts the executable at path as StartDetached does (argv, default signals, own session, no
+// shell), but as a child of this process, and waits for it to end. While it runs, whileWaiting
+// (when given) is called about every 10 ms, so that the caller can keep its windows answering.
+// Returns the program's exit code (0 to 255), or one of the three codes above. Only
+// the started child is waited for: the caller's other children are left alone.
+int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
+               const std::function<void()>& whileWaiting);

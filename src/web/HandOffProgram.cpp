@@ -5,17 +5,11 @@
 #include "corvella/Registry.h"
 #include "platform/DetachedProcess.h"
 
-namespace {
-
-constexpr const char* kSharedKey = "Software/Corvella/Shared";
-
-}  // namespace
-
 CStr ConfiguredProgram(const HandOffSetting& setting) {
   const char* variable = std::getenv(setting.variable);
   if (variable != nullptr && *variable != '\0') return CStr(variable);
   CStr value("");
-  if (RegistryGetString(HKEY_LOCAL_MACHINE, kSharedKey, setting.valueName, &value) != 0) return CStr("");
+  if (RegistryGetString(HKEY_LOCAL_MACHINE, kSharedSettingsKey, setting.valueName, &value) != 0) return CStr("");
   return value;
 }
 

@@ -1,4 +1,5 @@
-// The programs the library hands work to: the help viewer and the desktop's browser opener.
+// The programs the library hands work to: the help viewer and the desktop's browser and mail
+// openers.
 //
 // Each program is a setting, looked up at every hand-off:
 //   1. the environment variable of that program, when it is set and not empty;
@@ -14,6 +15,9 @@
 
 #include "corvella/CStr.h"
 
+// The library's own key under HKEY_LOCAL_MACHINE, where its machine-wide settings live.
+inline constexpr char kSharedSettingsKey[] = "Software/Corvella/Shared";
+
 struct HandOffSetting {
   const char* variable;   // environment variable
   const char* valueName;  // value under HKEY_LOCAL_MACHINE "Software/Corvella/Shared"
@@ -24,6 +28,9 @@ struct HandOffSetting {
 inline constexpr HandOffSetting kHelpViewerSetting{"CORVELLA_HELP_VIEWER", "HelpViewer"};
 // The browser opener: CORVELLA_URL_OPENER, value "UrlOpener"; default xdg-open on PATH.
 inline constexpr HandOffSetting kUrlOpenerSetting{"CORVELLA_URL_OPENER", "UrlOpener"};
+// The mail opener: CORVELLA_MAIL_OPENER, value "MailOpener"; default xdg-email on PATH. It is
+// started with xdg-email's options and waited for (its exit status is the answer).
+inline constexpr HandOffSetting kMailOpenerSetting{"CORVELLA_MAIL_OPENER", "MailOpener"};
 
 // The configured program text (steps 1 and 2 above); empty when neither is set.
 CStr ConfiguredProgram(const HandOffSetting& setting);

@@ -94,4 +94,63 @@ TEST_F(DetachedProcessTest, ReportsWhatCannotBeStarted) {
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
 }
 
+TEST_F(DetachedProcessTest, RunAndWaitGivesTheExitCodeAndKeepsTheCallerServedMeanwhile) {
+  StandInProgram standIn(m_root);
+  standIn.Hold();
+  const std::vector<std::string> arguments = {"--subject", "two words", "", "$(touch " + Path("nothing") + ")"};
+  int ticks = 0;
+  bool releasedWhileRunning = false;
+  const int code = RunAndWait(standIn.Path(), arguments, [&] {
+    ++ticks;
+    // The program still runs while the caller is served: let it go once it has its arguments.
+    if (standIn.Started() && !releasedWhileRunning) {
+      releasedWhileRunning = standIn.IsRunning();
+      standIn.Release();
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(releasedWhileRunning);
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(standIn.WaitForArguments().value_or(std::vector<std::string>{}), arguments);
+  EXPECT_FALSE(std::filesystem::exists(Path("nothing"))) << "an argument went through a shell";
+  // The child was reaped by the wait.
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+
+  struct Case {
+    const char* what;
+    std::string script;
+    int expected;
+  } cases[] = {
+      {"exit code 3", "#!/bin/sh\nexit 3\n", 3},
+      {"exit code 255", "#!/bin/sh\nexit 255\n", 255},
+      {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", kProgramKilled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("exits", c.script);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(RunAndWait(path, {}, nullptr), c.expected);
+  }
+}
+
+TEST_F(DetachedProcessTest, RunAndWaitReportsWhatCannotBeStartedAndLeavesOtherChildrenAlone) {
+  const std::string data = MakeFile("data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(RunAndWait(Path("missing"), {}, nullptr), kProgramNotStarted);
+  EXPECT_EQ(RunAndWait(data, {}, nullptr), kProgramNotStarted);
+  EXPECT_EQ(RunAndWait("", {}, nullptr), kProgramNotStarted);
+
+  // A child of the caller's own that ends during the wait is still there for the caller to reap.
+  const pid_t own = fork();
+  ASSERT_GE(own, 0);
+  if (own == 0) _exit(7);
+  const std::string slow = Write("slow", "#!/bin/sh\n/bin/sleep 0.2\n");
+  std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+  EXPECT_EQ(RunAndWait(slow, {}, nullptr), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(own, &status, 0), own);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -125,6 +126,12 @@ std::vector<std::string> DriverWindow::Items(int id) const {
     for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
   if (auto* combo = qobject_cast<QComboBox*>(control))
     for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+  // A list on a model of its own (QListWidget is one too, already read above).
+  if (auto* view = qobject_cast<QAbstractItemView*>(control); view != nullptr && qobject_cast<QListWidget*>(control) == nullptr) {
+    const QAbstractItemModel* model = view->model();
+    for (int i = 0; model != nullptr && i < model->rowCount(); ++i)
+      items.push_back(model->index(i, 0).data().toString().toStdString());
+  }
   return items;
 }
 

@@ -24,6 +24,11 @@ class PrivateFolders : public ::testing::Environment {
 
 }  // namespace
 
+// Leaks of system libraries that the tests cannot mend: fontconfig keeps the patterns of the
+// font fallback it builds the first time a text needs a glyph the default font lacks, and never
+// frees them. The leak checker of the sanitizer build asks for this list itself.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/corvella-test-XXXXXX";
   const char* root = mkdtemp(pattern);

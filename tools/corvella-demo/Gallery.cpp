@@ -179,6 +179,10 @@ void OpenHelpMissing(HWND owner) {
   Corvella_Help(context.Get(), "IDH_INDEX", &product);
 }
 
+// The diagnostics dialog as a product opens it; its Send hands the report to the demo's own
+// mail opener (DemoMail.h) unless a mail opener is configured.
+void OpenDiagnostics(HWND) { Corvella_Diags(); }
+
 // Saves the first modal window that comes up and closes it.
 class ModalCapture {
  public:
@@ -234,6 +238,7 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"start-options", &OpenStartOptions},
       {"update-check", &OpenUpdateCheck},
       {"help-missing", &OpenHelpMissing},
+      {"diagnostics", &OpenDiagnostics},
   };
   return entries;
 }

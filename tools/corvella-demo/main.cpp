@@ -22,6 +22,7 @@
 
 #include "DemoContent.h"
 #include "DemoHelp.h"
+#include "DemoMail.h"
 #include "DemoWindow.h"
 #include "Gallery.h"
 
@@ -126,7 +127,11 @@ int main(int argc, char** argv) {
   const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
   if (WantsNoWindow(argc, argv) || noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // Started as the demo's own mail opener by the diagnostics dialog's Send.
+  if (argc > 1 && std::strcmp(argv[1], kMailHandOffOption) == 0)
+    return ShowMailHandOff(QApplication::arguments().mid(2));
   UseDemoHelpViewer();
+  UseDemoMailOpener();
 
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return 2;

@@ -78,6 +78,13 @@ int PixelRatio(QWidget* window, bool horizontal) {
 
 }  // namespace
 
+DialogBaseUnits WindowBaseUnits(QWidget* window) {
+  return BaseUnits(window != nullptr ? window->font() : QApplication::font(), LogicalDpi(true));
+}
+
+int DialogUnitsToPixelsX(int x, DialogBaseUnits units) { return static_cast<int>(MulDivRounded(x, units.x, 4)); }
+int DialogUnitsToPixelsY(int y, DialogBaseUnits units) { return static_cast<int>(MulDivRounded(y, units.y, 8)); }
+
 int DialogPixelRatioX(int clientX, DialogBaseUnits window, DialogBaseUnits standard) {
   return Ratio(clientX, window.x, standard.x, kStandardCellX, 4, 150);
 }
