@@ -180,7 +180,7 @@ bool DialogDriver::Finished() {
 
 DialogDriver& DialogDriver::AddInput(std::string description, std::function<void(QWidget*)> input) {
   return Add(std::move(description), [this, input] {
-    QWidget* window = ActiveModal();
+    QWidget* window = Target();
     if (window == nullptr) return false;
     m_inputPending = true;
     QPointer<QWidget> target(window);
@@ -198,16 +198,41 @@ DialogDriver& DialogDriver::WaitForModal(ModalMatch match) {
   if (!match.title.empty()) description += " titled \"" + match.title + "\"";
   return Add(description, [this, match] {
     QWidget* window = ActiveModal();
-    if (window == nullptr) return false;
-    if (match.isNew)
-      for (const QPointer<QWidget>& seen : m_seen)
-        if (seen == window) return false;
-    if (match.templateId != 0 && window->property("templateId").toInt() != match.templateId) return false;
-    if (!match.title.empty() && window->windowTitle().toStdString() != match.title) return false;
+    if (window == nullptr || !Matches(window, match)) return false;
     m_current = window;
+    m_currentModeless = false;
     m_seen.emplace_back(window);
     return true;
   });
+}
+
+DialogDriver& DialogDriver::WaitForWindow(ModalMatch match) {
+  std::string description = "wait for a modeless window";
+  if (match.templateId != 0) description += " of template " + std::to_string(match.templateId);
+  if (!match.title.empty()) description += " titled \"" + match.title + "\"";
+  return Add(description, [this, match] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || window->isModal() || !Matches(window, match)) continue;
+      m_current = window;
+      m_currentModeless = true;
+      m_seen.emplace_back(window);
+      return true;
+    }
+    return false;
+  });
+}
+
+bool DialogDriver::Matches(QWidget* window, const ModalMatch& match) const {
+  if (match.isNew)
+    for (const QPointer<QWidget>& seen : m_seen)
+      if (seen == window) return false;
+  if (match.templateId != 0 && window->property("templateId").toInt() != match.templateId) return false;
+  return match.title.empty() || window->windowTitle().toStdString() == match.title;
+}
+
+QWidget* DialogDriver::Target() const {
+  if (m_currentModeless) return m_current != nullptr && m_current->isVisible() ? m_current.data() : nullptr;
+  return ActiveModal();
 }
 
 DialogDriver& DialogDriver::WaitForClose() {
@@ -216,8 +241,8 @@ DialogDriver& DialogDriver::WaitForClose() {
 }
 
 DialogDriver& DialogDriver::WaitUntil(std::function<bool(DriverWindow&)> condition, std::string description) {
-  return Add("wait until " + description, [condition] {
-    QWidget* window = ActiveModal();
+  return Add("wait until " + description, [this, condition] {
+    QWidget* window = Target();
     if (window == nullptr) return false;
     DriverWindow driven(window);
     return condition(driven);
@@ -225,8 +250,8 @@ DialogDriver& DialogDriver::WaitUntil(std::function<bool(DriverWindow&)> conditi
 }
 
 DialogDriver& DialogDriver::Do(std::function<void(DriverWindow&)> action) {
-  return Add("run a check or action", [action] {
-    QWidget* window = ActiveModal();
+  return Add("run a check or action", [this, action] {
+    QWidget* window = Target();
     if (window == nullptr) return false;
     DriverWindow driven(window);
     action(driven);
@@ -286,7 +311,7 @@ DialogDriver& DialogDriver::Drag(QPoint from, QPoint to) {
 
 DialogDriver& DialogDriver::Screenshot(const std::string& name) {
   return Add("screenshot " + name, [this, name] {
-    QWidget* window = ActiveModal();
+    QWidget* window = Target();
     if (window == nullptr) return false;
     const std::string path =
         ScreenshotDir() + "/" + name + "-" + static_cast<const char*>(LanguageCode(GetCurrentLanguage())) + ".png";

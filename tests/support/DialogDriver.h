@@ -15,7 +15,15 @@
 //   EXPECT_EQ(dialog.DoModal(), IDOK);
 //   EXPECT_TRUE(driver.Finished());
 //
-// Actions work on the active modal window of the moment. Clicks and keys are delivered from
+// Modeless windows (a progress window beside its busy owner) are driven the same way after
+// WaitForWindow; the code under test must then run the event loop itself (as an operation that
+// dispatches its messages does), and the steps run from there:
+//
+//   driver.WaitForWindow({.templateId = 2005}).Click(IDCANCEL);
+//   while (Corvella_ProcessUI_CBFX(PROGRESS_POS, 1, user, nullptr) == 0 && !driver.TimedOut()) {}
+//
+// Actions work on the active modal window of the moment, or on the window of the last
+// WaitForWindow. Clicks and keys are delivered from
 // the event loop after the step, so a step that opens a nested modal window never blocks the
 // driver. A watchdog closes every modal window once the time-out has passed, so a step that
 // never comes true fails the test with a message instead of hanging it; steps left over when
@@ -77,7 +85,10 @@ class DialogDriver {
 
   // Waits until the active modal window matches; later steps act on it.
   DialogDriver& WaitForModal(ModalMatch match = {});
-  // Waits until the window of the last WaitForModal is gone (closed or hidden).
+  // Waits until a visible top-level window that is not modal matches; later steps act on it
+  // (until the next WaitForModal).
+  DialogDriver& WaitForWindow(ModalMatch match = {});
+  // Waits until the window of the last WaitForModal or WaitForWindow is gone (closed or hidden).
   DialogDriver& WaitForClose();
   // Waits until condition holds on the active modal window (a timer's effect, say).
   DialogDriver& WaitUntil(std::function<bool(DriverWindow&)> condition, std::string description = "a condition");
@@ -121,10 +132,16 @@ class DialogDriver {
   void Tick();
   void Expire();
   static QWidget* ActiveModal();
+  // Whether window is what match asks for.
+  bool Matches(QWidget* window, const ModalMatch& match) const;
+  // The window the actions work on: the modeless one awaited last while it shows, else the
+  // active modal window.
+  QWidget* Target() const;
 
   std::deque<Step> m_steps;
   std::vector<QPointer<QWidget>> m_seen;
   QPointer<QWidget> m_current;
+  bool m_currentModeless = false;
   std::vector<std::string> m_screenshots;
   QTimer m_ticker;
   QTimer m_watchdog;

@@ -13,6 +13,8 @@
 #include "CSkinSampleDialog.h"
 #include "ControlsPage.h"
 #include "DemoContent.h"
+#include "ProgressRuns.h"
+#include "StandardContext.h"
 #include "UpdateCheck.h"
 #include "corvella/Corvella.h"
 
@@ -22,6 +24,9 @@ constexpr std::uint16_t kLanguageCount = 6;
 // How long a dialog may take to come up before the gallery gives up on it.
 constexpr int kCaptureTimeoutMs = 5000;
 constexpr int kPollMs = 20;
+// How long a modeless window (the progress window) shows before its picture is taken, so that
+// the operation is seen under way.
+constexpr int kModelessSettleMs = 400;
 
 CProductContext DemoProduct();
 
@@ -33,23 +38,6 @@ void OpenSkinSample(HWND owner) {
   CSkinSampleDialog dialog(&context, &product);
   dialog.DoModal();
 }
-
-// The standard dialogs, as a product calls them: no title of its own (so each shows its
-// default title), the library's application icon, the demo's own settings.
-class StandardContext {
- public:
-  explicit StandardContext(HWND owner) {
-    m_context.m_hOwner = owner;
-    m_context.m_hIcon = Corvella_LoadIcon(kApplicationIconId);
-  }
-  ~StandardContext() { Corvella_DestroyIcon(m_context.m_hIcon); }
-  StandardContext(const StandardContext&) = delete;
-  StandardContext& operator=(const StandardContext&) = delete;
-  CUIContext* Get() { return &m_context; }
-
- private:
-  CUIContext m_context;
-};
 
 CConfig& DemoSettings() {
   static CConfig settings("Software/Corvella/Demo");
@@ -183,7 +171,9 @@ void OpenHelpMissing(HWND owner) {
 // mail opener (DemoMail.h) unless a mail opener is configured.
 void OpenDiagnostics(HWND) { Corvella_Diags(); }
 
-// Saves the first modal window that comes up and closes it.
+// Saves the first modal window that comes up, or the first of the library's modeless windows
+// once it has shown for a moment, and closes it (a modeless one is cancelled: its operation ends
+// it). Modal windows that come up afterwards are closed as well.
 class ModalCapture {
  public:
   explicit ModalCapture(QString path) : m_path(std::move(path)) {
@@ -195,27 +185,44 @@ class ModalCapture {
   bool Failed() const { return m_failed; }
 
  private:
+  static QWidget* ModelessLibraryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && !window->isModal() && window->property("templateId").isValid()) return window;
+    return nullptr;
+  }
+
+  void Save(QWidget* window) {
+    if (m_saved || m_failed) return;
+    m_saved = window->grab().save(m_path, "PNG");
+    m_failed = !m_saved;
+  }
+
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-      if (m_deadline.elapsed() > kCaptureTimeoutMs) m_poll.stop();
+    if (modal != nullptr && modal->isVisible()) {
+      Save(modal);
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+      } else {
+        modal->close();
+      }
       return;
     }
-    if (!m_saved && !m_failed) {
-      m_saved = modal->grab().save(m_path, "PNG");
-      m_failed = !m_saved;
+    if (QWidget* modeless = ModelessLibraryWindow()) {
+      if (!m_modelessSeen.isValid()) m_modelessSeen.start();
+      if (m_modelessSeen.elapsed() < kModelessSettleMs) return;
+      Save(modeless);
+      if (auto* dialog = qobject_cast<QDialog*>(modeless)) dialog->reject();
+      return;
     }
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      dialog->reject();
-      if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    } else {
-      modal->close();
-    }
+    if (m_deadline.elapsed() > kCaptureTimeoutMs) m_poll.stop();
   }
 
   QString m_path;
   QTimer m_poll;
   QElapsedTimer m_deadline;
+  QElapsedTimer m_modelessSeen;
   bool m_saved = false;
   bool m_failed = false;
 };
@@ -239,6 +246,8 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"update-check", &OpenUpdateCheck},
       {"help-missing", &OpenHelpMissing},
       {"diagnostics", &OpenDiagnostics},
+      {"progress-hash", &OpenFolderHashing, &OpenOwnFolderHashing},
+      {"progress-busy", &OpenBusyRun},
   };
   return entries;
 }
@@ -275,7 +284,7 @@ bool RenderGallery(const QDir& folder, int& written) {
       const QString path =
           folder.absoluteFilePath(QStringLiteral("dialog-%1-%2.png").arg(QString::fromLatin1(entry.name), code));
       ModalCapture capture(path);
-      entry.open(nullptr);
+      (entry.render != nullptr ? entry.render : entry.open)(nullptr);
       if (!capture.Saved()) {
         std::fprintf(stderr, "corvella-demo: dialog %s (%s) %s\n", entry.name, code.toLatin1().constData(),
                      capture.Failed() ? "could not be written" : "did not come up");

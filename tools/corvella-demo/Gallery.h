@@ -1,6 +1,8 @@
 // The gallery of the library's dialogs. Adding a dialog is one line in the table of
 // Gallery.cpp: a short name (used for the PNG files) and a function that shows the dialog
-// modally, owned by the window it is given (null for none), in the thread's language.
+// modally (or runs an operation with the modeless progress window), owned by the window it is
+// given (null for none), in the thread's language. An entry that asks the user for something
+// first names a second function that the pictures use instead, without asking.
 #pragma once
 
 #include <QDir>
@@ -12,6 +14,7 @@
 struct GalleryEntry {
   const char* name;
   void (*open)(HWND owner);
+  void (*render)(HWND owner) = nullptr;  // null: open
 };
 
 const std::vector<GalleryEntry>& GalleryEntries();
@@ -20,7 +23,8 @@ const std::vector<GalleryEntry>& GalleryEntries();
 // the language chosen (which becomes the calling thread's language).
 QWidget* GalleryPage(QWidget* owner);
 
-// Opens every dialog in each of the six languages, saves each as
+// Opens every dialog in each of the six languages (a progress window once it has shown for a
+// moment, then cancelled), saves each as
 // folder/dialog-NAME-LANG.png and prints the path. The thread's language is restored
 // afterwards. False (with the reason on standard error) when a dialog did not come up or a
 // file could not be written.

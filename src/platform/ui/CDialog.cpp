@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include "CDialogWindow.h"
 #include "DialogTemplates.h"
@@ -107,7 +108,9 @@ CDialog* CDialog::FromHandle(HWND window) {
 
 void CDialog::SetOwner(HWND owner) {
   m_owner = owner;
-  if (m_window != nullptr && m_window->parentWidget() != owner) {
+  if (m_bTopLevelOwned) {
+    ApplyTransientOwner();
+  } else if (m_window != nullptr && m_window->parentWidget() != owner) {
     const Qt::WindowFlags flags = m_window->windowFlags();
     m_window->setParent(owner, flags);
   }
@@ -223,7 +226,7 @@ bool CDialog::BuildWindow() {
   m_ended = false;
   m_result = -1;
   m_failure = nullptr;
-  m_window = new CDialogWindow(this, m_owner.data());
+  m_window = new CDialogWindow(this, m_bTopLevelOwned ? nullptr : m_owner.data());
   LoadDialogTemplate(m_window, m_templateId, GetCurrentLanguage());
   ConnectControls();
   return true;
@@ -273,5 +276,12 @@ void CDialog::PrepareToShow() {
   }
   // The platform window knows the frame's size once it exists, so centring counts the frame.
   m_window->winId();
+  ApplyTransientOwner();
   if (!m_window->testAttribute(Qt::WA_Moved)) CenterWindow();
+}
+
+void CDialog::ApplyTransientOwner() {
+  if (!m_bTopLevelOwned || m_window == nullptr || m_window->windowHandle() == nullptr) return;
+  QWidget* owner = m_owner != nullptr ? m_owner->window() : nullptr;
+  m_window->windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
 }

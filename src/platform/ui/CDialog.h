@@ -73,6 +73,11 @@ class CDialog {
   HWND GetOwner() const { return m_owner.data(); }
   // Makes window the owner; an existing window becomes transient for it at once.
   void SetOwner(HWND owner);
+  // TRUE: the window is a top-level window of its own that is only transient for the owner's
+  // window (kept above it and centred on it), not the owner's child. Qt disables every child
+  // of a disabled widget, windows included, so a modeless window that must stay usable while
+  // its owner is disabled needs this. Takes effect when the window is made.
+  void SetTopLevelOwned(BOOL topLevel) { m_bTopLevelOwned = topLevel != FALSE; }
   // Centres the window on the owner given (the dialog's owner when null; the screen when
   // neither exists), kept inside the screen's available area.
   void CenterWindow(HWND alternateOwner = nullptr);
@@ -139,9 +144,11 @@ class CDialog {
   bool BuildWindow();
   void ConnectControls();
   void PrepareToShow();
+  void ApplyTransientOwner();
 
   int m_templateId;
   QPointer<QWidget> m_owner;
+  bool m_bTopLevelOwned = false;
   QPointer<CDialogWindow> m_window;
   QPointer<CDialogWindow> m_deferredWindow;
   QHash<int, QPointer<QWidget>> m_controls;
