@@ -102,14 +102,3 @@ inline int RunForked(const std::function<int(int output)>& body, std::string* ou
   if (output != nullptr) *output = text;
   return WaitExitCode(pid);
 }
-
-// Writes all of text to fd; false when the descriptor refuses it.
-inline bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
