@@ -15,7 +15,8 @@ class CORVELLA_API CFileStream : public CSerialStream {
 
   // Opens path (library form: '/' separators, an optional drive letter) for storing (mode 1:
   // the file is created or emptied) or loading (mode 2). Returns 0; 60 for another mode; 30
-  // for an empty path; 204 when the file cannot be opened (the stream then stays closed).
+  // for an empty path; 204 when the file cannot be opened; 101 when memory ran out (the stream
+  // then stays closed).
   unsigned int OpenFile(const char* path, int mode, unsigned long user = 0);
   // Writes what is buffered to the file. Returns 0, the pending error, or 1 when the system
   // refuses the write.

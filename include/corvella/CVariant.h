@@ -122,9 +122,10 @@ class CORVELLA_API CVariant {
   unsigned int WriteToRegistry(HKEY root, const char* path, const char* name) const;
 
  protected:
-  // Bytes the variant's record takes in a stream (8 + payload), or UINT64_MAX when the
-  // record cannot be stored (containers nested too deeply, or a size above 32 bits).
-  std::uint64_t GetStreamSize(int depth) const;
+  // Bytes the variant's record takes in a stream (8 + payload) into *size. Returns 0; 51 when
+  // the record cannot be stored (containers nested too deeply, or a size above 32 bits); 101
+  // when memory ran out while measuring a file object.
+  unsigned int MeasureRecord(int depth, std::uint64_t* size) const;
   // Writes the record of a variant inside depth containers.
   unsigned int StoreRecord(CSerialStream& stream, int depth) const;
   // Reads one record of at most limit bytes inside depth containers; containerOnly refuses

@@ -32,21 +32,24 @@ class CORVELLA_API CVariantFileObject : public CVariantContainer {
   // 30 for a truncated or malformed stream; 51 for a file of 4 GiB or more or a folder tree
   // nested too deeply; 60; 101 when the work buffer cannot be had; 204 when the file cannot be
   // opened; 220 when the folder to store does not exist; 221 when a name is refused, no base
-  // path is known, or a symbolic link lies in the way.
+  // path is known, or a symbolic link lies in the way. Running out of memory anywhere gives
+  // 101 (a load then leaves no half-written file).
   unsigned int Serialize(CSerialStream& stream) override;
 
-  // Sets the items of a file or folder: name, relative folder and the folder flag.
-  void Describe(const char* relativeFolder, const char* name, bool isFolder);
+  // Sets the items of a file or folder: name, relative folder and the folder flag. False when
+  // memory ran out before all three were set.
+  bool Describe(const char* relativeFolder, const char* name, bool isFolder);
   void SetBasePath(const char* path) { m_strBasePath = path != nullptr ? path : ""; }
   const CStr& GetBasePath() const { return m_strBasePath; }
   // Base path (with trailing '/' when not empty) + item 201 + item 200, with '/' separators.
+  // A string without buffer when memory ran out.
   CStr GetFullPath() const;
   bool IsFolder() const { return GetByte(tagIsFolder, 0) == 1; }
 
  protected:
-  // Bytes of the object's own stream form: its item record, and for a file 4 + the file's
-  // size. UINT64_MAX when it cannot be stored.
-  std::uint64_t GetObjectStreamSize(int depth) const;
+  // Bytes of the object's own stream form into *size: its item record, and for a file 4 + the
+  // file's size. Returns 0; 51 when it cannot be stored; 101 when memory ran out.
+  unsigned int MeasureObject(int depth, std::uint64_t* size) const;
   unsigned int StoreObject(CSerialStream& stream, int depth) const;
   // Reads the object's form (at most limit bytes) and writes its file or folder.
   unsigned int LoadObject(CSerialStream& stream, int depth, std::uint64_t limit);
@@ -54,6 +57,11 @@ class CORVELLA_API CVariantFileObject : public CVariantContainer {
   unsigned int ScanFolder(int depth);
 
  private:
+  unsigned int SerializeUnguarded(CSerialStream& stream);
+  unsigned int StoreObjectUnguarded(CSerialStream& stream, int depth) const;
+  unsigned int LoadObjectUnguarded(CSerialStream& stream, int depth, std::uint64_t limit);
+  unsigned int ScanFolderUnguarded(int depth);
+
   CStr m_strBasePath;
 
   friend class CVariant;

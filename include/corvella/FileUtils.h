@@ -69,7 +69,7 @@ CORVELLA_API unsigned int WriteTextFile(const char* path, const char* text);
 CORVELLA_API unsigned int DeleteFile(const char* path);
 // Creates the folder and any missing folders above it. 0 when the folder exists afterwards;
 // 30 for an empty path or one longer than the system's path limit; 234 when a parent folder
-// cannot be created; 1 when the folder itself cannot be created.
+// cannot be created; 1 when the folder itself cannot be created; 101 when memory ran out.
 CORVELLA_API unsigned int CreateDirectoryPath(const char* path);
 // path when nothing of that name exists; otherwise the first free name "folder/name (n).ext"
 // (n = 1, 2, 3 ...; without the '.' when the name has no extension). Empty for an empty path

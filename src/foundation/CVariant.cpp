@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint64_t kCannotStore = UINT64_MAX;
 constexpr std::size_t kHeaderBytes = 8;
 
 int CompareByTag(const CVariant& a, const CVariant& b) {
@@ -356,35 +355,38 @@ bool CVariant::CopyList(List* target, const List* source) {
 
 // ---- Streams ----
 
-std::uint64_t CVariant::GetStreamSize(int depth) const {
+unsigned int CVariant::MeasureRecord(int depth, std::uint64_t* size) const {
   std::uint64_t payload = 0;
   switch (m_nType) {
     case CVT_EMPTY:
     case CVT_REFERENCE: break;
     case CVT_STRING: payload = CSerialStream::CountedStringSize(TextLength()); break;
     case CVT_CONTAINER: {
-      if (depth >= kVariantMaxNesting) return kCannotStore;
+      if (depth >= kVariantMaxNesting) return RESULT_OUT_OF_RANGE;
       payload = 4;
       if (const List* list = ListValue()) {
         for (int i = 0; i < list->nCount; ++i) {
-          const std::uint64_t size = list->pData[i].GetStreamSize(depth + 1);
-          if (size == kCannotStore) return kCannotStore;
-          payload += size;
-          if (payload > UINT32_MAX) return kCannotStore;
+          std::uint64_t element = 0;
+          const unsigned int status = list->pData[i].MeasureRecord(depth + 1, &element);
+          if (status != RESULT_OK) return status;
+          payload += element;
+          if (payload > UINT32_MAX) return RESULT_OUT_OF_RANGE;
         }
       }
       break;
     }
     case CVT_FILEOBJECT: {
       const CVariantFileObject* object = GetFileObject();
-      if (object == nullptr) return kCannotStore;
-      payload = object->GetObjectStreamSize(depth);
-      if (payload == kCannotStore) return kCannotStore;
+      if (object == nullptr) return RESULT_OUT_OF_MEMORY;
+      const unsigned int status = object->MeasureObject(depth, &payload);
+      if (status != RESULT_OK) return status;
       break;
     }
     default: payload = FixedWidth(m_nType) != 0 ? FixedWidth(m_nType) : m_nLength; break;
   }
-  return payload > UINT32_MAX ? kCannotStore : kHeaderBytes + payload;
+  if (payload > UINT32_MAX) return RESULT_OUT_OF_RANGE;
+  *size = kHeaderBytes + payload;
+  return RESULT_OK;
 }
 
 std::uint32_t CVariant::TextLength() const {
@@ -418,11 +420,9 @@ unsigned int CVariant::StoreRecord(CSerialStream& stream, int depth) const {
     payload = reinterpret_cast<const void*>(m_nValue);
     payloadBytes = length;
   } else if (m_nType == CVT_CONTAINER || m_nType == CVT_FILEOBJECT) {
-    const std::uint64_t total = GetStreamSize(depth);
-    if (total == kCannotStore) {
-      return stream.SetError(m_nType == CVT_FILEOBJECT && GetFileObject() == nullptr ? RESULT_OUT_OF_MEMORY
-                                                                                     : RESULT_OUT_OF_RANGE);
-    }
+    std::uint64_t total = 0;
+    const unsigned int measured = MeasureRecord(depth, &total);
+    if (measured != RESULT_OK) return stream.SetError(measured);
     size = total - kHeaderBytes;
     if (m_nType == CVT_CONTAINER) {
       const List* list = ListValue();

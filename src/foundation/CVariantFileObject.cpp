@@ -18,11 +18,11 @@
 #include "corvella/FileUtils.h"
 #include "corvella/SecureMemory.h"
 #include "corvella/Status.h"
+#include "foundation/ExportGuard.h"
 #include "platform/DriveMap.h"
 
 namespace {
 
-constexpr std::uint64_t kCannotStore = UINT64_MAX;
 // Each folder level costs two container levels in the stream (item list, content list).
 constexpr int kMaxFolderLevels = kVariantMaxNesting / 2 - 1;
 
@@ -73,6 +73,23 @@ unsigned int CheckNoLinks(std::string path, const std::vector<std::string>& comp
   return RESULT_OK;
 }
 
+// A string of the secure heap that came out without a buffer: the memory ran out. Every piece
+// of a path is checked, since joining a missing piece to the others would name another file.
+bool Missing(const CStr& text) { return static_cast<const char*>(text) == nullptr; }
+
+// Runs one step of storing or loading a file object so that nothing thrown leaves the library:
+// a failed allocation becomes status 101, anything else 1, and onThrow records it.
+template <typename Body, typename OnThrow>
+unsigned int GuardedStep(Body&& body, OnThrow&& onThrow) noexcept {
+  bool finished = false;
+  const unsigned int result = CallGuardedStatus([&]() -> unsigned int {
+    const unsigned int value = body();
+    finished = true;
+    return value;
+  });
+  return finished ? result : onThrow(result);
+}
+
 class CWorkBuffer {
  public:
   explicit CWorkBuffer(std::size_t size) : m_data(static_cast<std::uint8_t*>(SecureAlloc(size))) {}
@@ -100,18 +117,29 @@ CVariantFileObject& CVariantFileObject::operator=(const CVariantFileObject& othe
   return *this;
 }
 
-void CVariantFileObject::Describe(const char* relativeFolder, const char* name, bool isFolder) {
-  SetByte(tagIsFolder, isFolder ? 1 : 0, 1);
-  SetString(tagName, name != nullptr ? name : "", 1);
-  SetString(tagRelativeFolder, relativeFolder != nullptr ? relativeFolder : "", 1);
+bool CVariantFileObject::Describe(const char* relativeFolder, const char* name, bool isFolder) {
+  const bool folder = SetByte(tagIsFolder, isFolder ? 1 : 0, 1);
+  const bool named = SetString(tagName, name != nullptr ? name : "", 1);
+  return SetString(tagRelativeFolder, relativeFolder != nullptr ? relativeFolder : "", 1) && folder && named;
 }
 
 CStr CVariantFileObject::GetFullPath() const {
   const CStr base = m_strBasePath.IsEmpty() ? CStr("") : AddTrailingSlash(m_strBasePath);
-  return ToForwardSlashes(base + GetString(tagRelativeFolder, "") + GetString(tagName, ""));
+  const CStr folder = GetString(tagRelativeFolder, "");
+  const CStr name = GetString(tagName, "");
+  if (Missing(base) || Missing(folder) || Missing(name)) return CStr();
+  const CStr path = base + folder;
+  if (Missing(path)) return CStr();
+  const CStr full = path + name;
+  return Missing(full) ? CStr() : ToForwardSlashes(full);
 }
 
 unsigned int CVariantFileObject::Serialize(CSerialStream& stream) {
+  return GuardedStep([&] { return SerializeUnguarded(stream); },
+                     [&](unsigned int code) { return stream.SetError(code); });
+}
+
+unsigned int CVariantFileObject::SerializeUnguarded(CSerialStream& stream) {
   switch (stream.GetMode()) {
     case CSerialStream::modeStore: {
       if (stream.GetError() != RESULT_OK) return stream.GetError();
@@ -129,24 +157,41 @@ unsigned int CVariantFileObject::Serialize(CSerialStream& stream) {
   }
 }
 
-std::uint64_t CVariantFileObject::GetObjectStreamSize(int depth) const {
-  const std::uint64_t items = GetStreamSize(depth);
-  if (items == kCannotStore || IsFolder()) return items;
-  std::uint64_t fileSize = 0;
-  struct stat info {};
-  const std::string path = CDriveMap::ToSystemPath(GetFullPath());
-  if (!path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-    fileSize = static_cast<std::uint64_t>(info.st_size);
-    if (fileSize > UINT32_MAX) return kCannotStore;
-  }
-  return items + 4 + fileSize;
+unsigned int CVariantFileObject::MeasureObject(int depth, std::uint64_t* size) const {
+  return GuardedStep(
+      [&]() -> unsigned int {
+        std::uint64_t items = 0;
+        const unsigned int measured = MeasureRecord(depth, &items);
+        if (measured != RESULT_OK) return measured;
+        *size = items;
+        if (IsFolder()) return RESULT_OK;
+        const CStr fullPath = GetFullPath();
+        if (Missing(fullPath)) return RESULT_OUT_OF_MEMORY;
+        std::uint64_t fileSize = 0;
+        struct stat info {};
+        const std::string path = CDriveMap::ToSystemPath(fullPath);
+        if (!path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+          fileSize = static_cast<std::uint64_t>(info.st_size);
+          if (fileSize > UINT32_MAX) return RESULT_OUT_OF_RANGE;
+        }
+        *size = items + 4 + fileSize;
+        return RESULT_OK;
+      },
+      [](unsigned int code) { return code; });
 }
 
 unsigned int CVariantFileObject::StoreObject(CSerialStream& stream, int depth) const {
+  return GuardedStep([&] { return StoreObjectUnguarded(stream, depth); },
+                     [&](unsigned int code) { return stream.SetError(code); });
+}
+
+unsigned int CVariantFileObject::StoreObjectUnguarded(CSerialStream& stream, int depth) const {
   if (StoreRecord(stream, depth) != RESULT_OK || IsFolder()) return stream.GetError();
   CWorkBuffer buffer(kPieceSize);
   if (buffer.Get() == nullptr) return stream.SetError(RESULT_OUT_OF_MEMORY);
-  const std::string path = CDriveMap::ToSystemPath(GetFullPath());
+  const CStr fullPath = GetFullPath();
+  if (Missing(fullPath)) return stream.SetError(RESULT_OUT_OF_MEMORY);
+  const std::string path = CDriveMap::ToSystemPath(fullPath);
   corvella_files::CUniqueFd file(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
   if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -168,34 +213,47 @@ unsigned int CVariantFileObject::StoreObject(CSerialStream& stream, int depth) c
 }
 
 unsigned int CVariantFileObject::LoadObject(CSerialStream& stream, int depth, std::uint64_t limit) {
-  const CStr base(m_strBasePath.IsEmpty() ? stream.GetBasePath() : m_strBasePath);
-  if (base.IsEmpty()) return Fail(stream, RESULT_PATH_REFUSED);
+  return GuardedStep([&] { return LoadObjectUnguarded(stream, depth, limit); },
+                     [&](unsigned int code) { return Fail(stream, code); });
+}
+
+unsigned int CVariantFileObject::LoadObjectUnguarded(CSerialStream& stream, int depth, std::uint64_t limit) {
+  const CStr& source = m_strBasePath.IsEmpty() ? stream.GetBasePath() : m_strBasePath;
+  const CStr base(source);
+  if (base.IsEmpty()) return Fail(stream, source.IsEmpty() ? RESULT_PATH_REFUSED : RESULT_OUT_OF_MEMORY);
 
   // Content objects of a folder arrive inside the item list and take the base from the stream.
   const CStr outerBase(stream.GetBasePath());
+  if (Missing(outerBase) && !Missing(stream.GetBasePath())) return Fail(stream, RESULT_OUT_OF_MEMORY);
   const std::uint64_t start = stream.GetCount();
   stream.SetBasePath(base);
+  // Content written below another folder than the one meant is worse than no content at all.
+  if (Compare(stream.GetBasePath(), base) != 0) {
+    stream.SetBasePath(outerBase);
+    return Fail(stream, RESULT_OUT_OF_MEMORY);
+  }
   const unsigned int items = LoadRecord(stream, depth, limit, true);
   stream.SetBasePath(outerBase);
   if (items != RESULT_OK) return stream.GetError();
+  if (Compare(stream.GetBasePath(), outerBase) != 0) return Fail(stream, RESULT_OUT_OF_MEMORY);
   m_strBasePath = base;
+  if (Missing(m_strBasePath)) return Fail(stream, RESULT_OUT_OF_MEMORY);
 
   const CStr name = GetString(tagName, "");
   const CStr folder = GetString(tagRelativeFolder, "");
+  if (Missing(name) || Missing(folder)) return Fail(stream, RESULT_OUT_OF_MEMORY);
   const bool isFolder = IsFolder();
   std::vector<std::string> components;
-  try {
-    if (!IsSafeName(name) || !SplitRelativeFolder(folder, components)) return Fail(stream, RESULT_PATH_REFUSED);
-    if (isFolder) components.emplace_back(static_cast<const char*>(name));
-  } catch (const std::bad_alloc&) {
-    return Fail(stream, RESULT_OUT_OF_MEMORY);
-  }
+  if (!IsSafeName(name) || !SplitRelativeFolder(folder, components)) return Fail(stream, RESULT_PATH_REFUSED);
+  if (isFolder) components.emplace_back(static_cast<const char*>(name));
   const CStr baseFolder = AddTrailingSlash(base);
+  if (Missing(baseFolder)) return Fail(stream, RESULT_OUT_OF_MEMORY);
   const std::string systemBase = CDriveMap::ToSystemPath(baseFolder);
   if (systemBase.empty()) return Fail(stream, RESULT_PATH_REFUSED);
   const unsigned int links = CheckNoLinks(systemBase, components);
   if (links != RESULT_OK) return Fail(stream, links);
   const CStr fullPath = GetFullPath();
+  if (Missing(fullPath)) return Fail(stream, RESULT_OUT_OF_MEMORY);
 
   if (isFolder) {
     const unsigned int created = CreateDirectoryPath(fullPath);
@@ -208,7 +266,10 @@ unsigned int CVariantFileObject::LoadObject(CSerialStream& stream, int depth, st
       fileSize > stream.GetRemaining()) {
     return Fail(stream, RESULT_MISSING_ARGUMENT);
   }
-  const unsigned int created = CreateDirectoryPath(ToForwardSlashes(baseFolder + folder));
+  const CStr joined = baseFolder + folder;
+  const CStr parent = Missing(joined) ? CStr() : ToForwardSlashes(joined);
+  if (Missing(parent)) return Fail(stream, RESULT_OUT_OF_MEMORY);
+  const unsigned int created = CreateDirectoryPath(parent);
   if (created != RESULT_OK) return Fail(stream, created);
   const std::string target = CDriveMap::ToSystemPath(fullPath);
   struct stat info {};
@@ -241,8 +302,14 @@ unsigned int CVariantFileObject::LoadObject(CSerialStream& stream, int depth, st
 }
 
 unsigned int CVariantFileObject::ScanFolder(int depth) {
+  return GuardedStep([&] { return ScanFolderUnguarded(depth); }, [](unsigned int code) { return code; });
+}
+
+unsigned int CVariantFileObject::ScanFolderUnguarded(int depth) {
   if (depth > kMaxFolderLevels) return RESULT_OUT_OF_RANGE;
-  const std::string path = CDriveMap::ToSystemPath(GetFullPath());
+  const CStr fullPath = GetFullPath();
+  if (Missing(fullPath)) return RESULT_OUT_OF_MEMORY;
+  const std::string path = CDriveMap::ToSystemPath(fullPath);
   if (path.empty()) return RESULT_FOLDER_MISSING;
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == EACCES ? RESULT_FOLDER_UNLISTABLE : RESULT_FOLDER_MISSING;
@@ -260,25 +327,32 @@ unsigned int CVariantFileObject::ScanFolder(int depth) {
       // Links could lead out of the folder or round in circles; devices and pipes have no content.
       if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) entries.emplace_back(entry->d_name, S_ISDIR(info.st_mode));
     }
+  } catch (...) {
     ::closedir(listing);
-    std::sort(entries.begin(), entries.end());
-  } catch (const std::bad_alloc&) {
-    ::closedir(listing);
-    return RESULT_OUT_OF_MEMORY;
+    throw;
   }
+  ::closedir(listing);
+  std::sort(entries.begin(), entries.end());
 
   CVariant content;
   content.SetType(CVT_CONTAINER);
   List* list = content.ListValue();
   if (list == nullptr || !SetListCount(list, static_cast<int>(entries.size()))) return RESULT_OUT_OF_MEMORY;
-  const CStr childFolder = ToForwardSlashes(GetString(tagRelativeFolder, "") + GetString(tagName, "") + "/");
+  const CStr folder = GetString(tagRelativeFolder, "");
+  const CStr name = GetString(tagName, "");
+  if (Missing(folder) || Missing(name)) return RESULT_OUT_OF_MEMORY;
+  const CStr joined = folder + name;
+  const CStr withSlash = Missing(joined) ? CStr() : joined + "/";
+  const CStr childFolder = Missing(withSlash) ? CStr() : ToForwardSlashes(withSlash);
+  if (Missing(childFolder)) return RESULT_OUT_OF_MEMORY;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     CVariant& element = list->pData[i];
     element.SetType(CVT_FILEOBJECT);
     CVariantFileObject* child = element.GetFileObject();
     if (child == nullptr) return RESULT_OUT_OF_MEMORY;
     child->SetBasePath(m_strBasePath);
-    child->Describe(childFolder, entries[i].first.c_str(), entries[i].second);
+    if (Compare(child->GetBasePath(), m_strBasePath) != 0) return RESULT_OUT_OF_MEMORY;
+    if (!child->Describe(childFolder, entries[i].first.c_str(), entries[i].second)) return RESULT_OUT_OF_MEMORY;
     if (entries[i].second) {
       const unsigned int result = child->ScanFolder(depth + 1);
       if (result != RESULT_OK) return result;

@@ -280,6 +280,8 @@ unsigned int CreateDirectoryPath(const char* path) {
     unsigned int result = RESULT_OK;
     for (;;) {
       const CStr& folder = chain.back();
+      // A folder name that could not be copied: nothing has been created yet.
+      if (static_cast<const char*>(folder) == nullptr) return RESULT_OUT_OF_MEMORY;
       if (folder.IsEmpty()) {
         result = RESULT_MISSING_ARGUMENT;
         break;

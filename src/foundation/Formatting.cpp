@@ -1,7 +1,10 @@
 #include "corvella/Formatting.h"
 
+#include <climits>
 #include <cstdio>
-#include <string>
+#include <cstring>
+
+#include "foundation/ExportGuard.h"
 
 CStr ByteToString(std::uint8_t value) { return StrFormat("%i", static_cast<int>(value)); }
 
@@ -18,79 +21,143 @@ CStr ToHexString(std::uint32_t value, int minWidth, int lowercase) {
 }
 
 CStr BytesToHexString(const void* bytes, int count, const char* separator, int lowercase) {
-  if (bytes == nullptr || count <= 0) return CStr("");
-  static const char kUpper[] = "0123456789ABCDEF";
-  static const char kLower[] = "0123456789abcdef";
-  const char* digits = lowercase != 0 ? kLower : kUpper;
-  const std::string sep = separator != nullptr ? separator : "";
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * (2 + sep.size()));
-  const auto* data = static_cast<const unsigned char*>(bytes);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) text += sep;
-    text += digits[data[i] >> 4];
-    text += digits[data[i] & 0x0F];
-  }
-  return CStr(text.c_str());
+  return CallGuarded(CStr(""), [&] {
+    if (bytes == nullptr || count <= 0) return CStr("");
+    static const char kUpper[] = "0123456789ABCDEF";
+    static const char kLower[] = "0123456789abcdef";
+    const char* digits = lowercase != 0 ? kLower : kUpper;
+    const char* sep = separator != nullptr ? separator : "";
+    const std::size_t sepLength = std::strlen(sep);
+    const std::size_t length = static_cast<std::size_t>(count) * (2 + sepLength) - sepLength;
+    // The text is made in place in the string's own buffer: nothing else is allocated.
+    if (length > static_cast<std::size_t>(INT_MAX)) return CStr("");
+    CStr text;
+    char* out = text.GetBuffer(static_cast<int>(length));
+    if (out == nullptr) return CStr("");
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) {
+        std::memcpy(out, sep, sepLength);
+        out += sepLength;
+      }
+      *out++ = digits[data[i] >> 4];
+      *out++ = digits[data[i] & 0x0F];
+    }
+    *out = '\0';
+    text.ReleaseBuffer();
+    return text;
+  });
 }
 
 namespace {
 
+// The work buffer of the other platform's runtime: at most 2,999 characters and the terminator.
 constexpr std::size_t kTimeBufferSize = 3000;
+// A field width beyond this gives the same first 2,999 characters as the width itself (all
+// padding), so wider fields are formatted at this width.
+constexpr unsigned kMaxFieldWidth = 4000;
+// Room for one conversion at that width and the longest text of a conversion without width.
+constexpr std::size_t kPieceSize = kMaxFieldWidth + 1024;
 
-// Rewrites the '#' flag of the other platform's strftime into what glibc understands.
-std::string TranslateFormat(const char* format) {
-  std::string out;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (p[0] != '%' || p[1] != '#') {
-      out += *p;
-      if (p[0] == '%' && p[1] != '\0') out += *++p;
-      continue;
-    }
-    const char conversion = p[2];
-    if (conversion == '\0') break;
-    p += 2;
-    switch (conversion) {
-      case 'c': out += "%A, %B %-d, %Y %H:%M:%S"; break;
-      case 'x': out += "%A, %B %-d, %Y"; break;
-      case 'd': case 'H': case 'I': case 'j': case 'm': case 'M':
-      case 'S': case 'U': case 'w': case 'W': case 'y': case 'Y':
-        out += "%-";
-        out += conversion;
-        break;
-      default:
-        out += '%';
-        out += conversion;
-    }
-  }
-  return out;
+// Appends text to the output until the work buffer is full; false once it is.
+bool Put(char* out, std::size_t* used, const char* text, std::size_t length) {
+  const std::size_t room = kTimeBufferSize - 1 - *used;
+  const std::size_t take = length < room ? length : room;
+  std::memcpy(out + *used, text, take);
+  *used += take;
+  return take == length && *used < kTimeBufferSize - 1;
 }
 
+// Formats one conversion (spec, in glibc's form) and appends it. A literal byte after the
+// conversion tells an empty result from one that does not fit. False once the buffer is full
+// or the conversion cannot be formatted.
+bool PutConversion(char* out, std::size_t* used, const char* spec, const std::tm* moment) {
+  char format[64 + 2];
+  const std::size_t specLength = std::strlen(spec);
+  if (specLength + 2 > sizeof format) return false;
+  std::memcpy(format, spec, specLength);
+  format[specLength] = '|';
+  format[specLength + 1] = '\0';
+  char piece[kPieceSize];
+  const std::size_t written = std::strftime(piece, sizeof piece, format, moment);
+  if (written == 0) return false;
+  return Put(out, used, piece, written - 1);
+}
+
+// Formats moment with format piece by piece, stopping where the work buffer is full, so that a
+// long text is cut to the buffer and an endless format costs no more than the buffer. The '#'
+// flag of the other platform's runtime becomes what glibc understands.
 CStr FormatBrokenDown(const std::tm* moment, const char* format) {
   if (moment == nullptr || format == nullptr || *format == '\0') return CStr("");
-  const std::string glibcFormat = TranslateFormat(format);
-  std::string buffer(kTimeBufferSize, '\0');
-  std::size_t written = std::strftime(buffer.data(), buffer.size(), glibcFormat.c_str(), moment);
-  if (written == 0) {
-    // Either the text is empty or it does not fit: format into a larger buffer and cut.
-    std::string large(kTimeBufferSize * 16, '\0');
-    written = std::strftime(large.data(), large.size(), glibcFormat.c_str(), moment);
-    if (written == 0) return CStr("");
-    buffer.assign(large, 0, kTimeBufferSize - 1);
-    written = kTimeBufferSize - 1;
+  char out[kTimeBufferSize];
+  std::size_t used = 0;
+  for (const char* p = format; *p != '\0';) {
+    if (*p != '%') {
+      const char* end = std::strchr(p, '%');
+      const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+      if (!Put(out, &used, p, length)) break;
+      p += length;
+      continue;
+    }
+    char spec[64];
+    std::size_t specLength = 0;
+    if (p[1] == '#') {
+      const char conversion = p[2];
+      if (conversion == '\0') break;
+      p += 3;
+      const char* glibc = nullptr;
+      switch (conversion) {
+        case 'c': glibc = "%A, %B %-d, %Y %H:%M:%S"; break;
+        case 'x': glibc = "%A, %B %-d, %Y"; break;
+        case 'd': case 'H': case 'I': case 'j': case 'm': case 'M':
+        case 'S': case 'U': case 'w': case 'W': case 'y': case 'Y':
+          spec[specLength++] = '%';
+          spec[specLength++] = '-';
+          break;
+        default: spec[specLength++] = '%'; break;
+      }
+      if (glibc != nullptr) {
+        specLength = std::strlen(glibc);
+        std::memcpy(spec, glibc, specLength);
+      } else {
+        spec[specLength++] = conversion;
+      }
+    } else {
+      // glibc's own form: flags, a field width, an E or O modifier, the conversion.
+      spec[specLength++] = *p++;
+      while (*p != '\0' && std::strchr("_-0^#", *p) != nullptr && specLength < 8) spec[specLength++] = *p++;
+      unsigned width = 0;
+      bool hasWidth = false;
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        hasWidth = true;
+        width = width > kMaxFieldWidth ? width : width * 10 + static_cast<unsigned>(*p - '0');
+      }
+      if (hasWidth) {
+        specLength += static_cast<std::size_t>(std::snprintf(spec + specLength, sizeof spec - specLength, "%u",
+                                                             width < kMaxFieldWidth ? width : kMaxFieldWidth));
+      }
+      if (*p == 'E' || *p == 'O') spec[specLength++] = *p++;
+      if (*p != '\0') spec[specLength++] = *p++;
+    }
+    spec[specLength] = '\0';
+    if (!PutConversion(out, &used, spec, moment)) break;
   }
-  buffer.resize(written);
-  return CStr(buffer.c_str());
+  out[used] = '\0';
+  return CStr(out);
 }
 
 }  // namespace
 
 CStr FormatTime(std::time_t moment, const char* format) {
-  std::tm local{};
-  return FormatBrokenDown(localtime_r(&moment, &local), format);
+  return CallGuarded(CStr(""), [&] {
+    std::tm local{};
+    return FormatBrokenDown(localtime_r(&moment, &local), format);
+  });
 }
 
 CStr FormatUTCTime(std::time_t moment, const char* format) {
-  std::tm utc{};
-  return FormatBrokenDown(gmtime_r(&moment, &utc), format);
+  return CallGuarded(CStr(""), [&] {
+    std::tm utc{};
+    return FormatBrokenDown(gmtime_r(&moment, &utc), format);
+  });
 }

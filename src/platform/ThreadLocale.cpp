@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -65,12 +65,13 @@ thread_local CThreadLocale::LCID t_locale = kEnglishUS;
 
 CThreadLocale::LCID CThreadLocale::FromPosixName(const char* name) {
   if (name == nullptr || *name == '\0') return kEnglishUS;
-  std::string text(name);
-  text = text.substr(0, text.find_first_of(".@"));
+  // Read in place, without copies: a thread's first question for its language must be answered
+  // even when no memory can be had.
+  const std::string_view text(name, std::strcspn(name, ".@"));
   if (text == "C" || text == "POSIX") return kEnglishUS;
   const std::size_t underscore = text.find('_');
-  const std::string language = text.substr(0, underscore);
-  const std::string country = underscore == std::string::npos ? std::string() : text.substr(underscore + 1);
+  const std::string_view language = text.substr(0, underscore);
+  const std::string_view country = underscore == std::string_view::npos ? std::string_view() : text.substr(underscore + 1);
   for (const auto& entry : kLanguages) {
     if (language != entry.code) continue;
     unsigned sub = DefaultSublanguage(entry.primary);

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "corvella/Status.h"
+#include "foundation/ExportGuard.h"
 #include "platform/ThreadLocale.h"
 
 namespace {
@@ -38,10 +39,12 @@ std::uint16_t LanguageFromCode(const char* code) {
 }
 
 std::uint16_t GetCurrentLanguage() {
-  const unsigned primary = CThreadLocale::Get() & 0x3FF;
-  for (std::uint16_t i = 0; i < kLanguageCount; ++i)
-    if (kLanguages[i].primary == primary) return i;
-  return 0;
+  return CallGuarded(std::uint16_t{0}, [] {
+    const unsigned primary = CThreadLocale::Get() & 0x3FF;
+    for (std::uint16_t i = 0; i < kLanguageCount; ++i)
+      if (kLanguages[i].primary == primary) return i;
+    return std::uint16_t{0};
+  });
 }
 
 unsigned int SetLanguage(std::uint16_t index, std::uint16_t variant) {

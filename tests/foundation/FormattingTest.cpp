@@ -59,4 +59,36 @@ TEST(Formatting, Times) {
   EXPECT_STREQ(FormatUTCTime(static_cast<std::time_t>(INT64_MAX), "%Y"), "");
 }
 
+TEST(Formatting, LongTimeTextIsCutToTheWorkBuffer) {
+  const std::time_t moment = 795184889;  // 1995-03-14 12:41:29 UTC
+  std::string years;
+  for (int i = 0; i < 25000; ++i) years += "%Y";
+  std::string repeated;
+  for (int i = 0; i < 750; ++i) repeated += "1995";
+  struct Case {
+    const char* name;
+    std::string format;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"50,000 literal characters", std::string(50000, 'x'), std::string(2999, 'x')},
+      {"a conversion repeated to 50,000 characters", years, repeated.substr(0, 2999)},
+      {"exactly the buffer", std::string(2999, 'x'), std::string(2999, 'x')},
+      {"cut inside a conversion", std::string(2997, 'x') + "%Y", std::string(2997, 'x') + "19"},
+      {"cut inside the long date", std::string(2990, 'x') + "%#c", std::string(2990, 'x') + "Tuesday, "},
+      {"a field wider than the buffer", "%_100000Y", std::string(2999, ' ')},
+      {"a narrow field", "%_10Y|", "      1995|"},
+      {"a percent sign at the end", "1995%%%", "1995%%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::string(FormatUTCTime(moment, c.format.c_str())), c.expected);
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(FormatTime(moment, years.c_str()).GetLength(), 2999);
+  unsetenv("TZ");
+  tzset();
+}
+
 }  // namespace

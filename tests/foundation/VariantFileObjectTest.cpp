@@ -14,6 +14,7 @@
 #include "VariantTestSupport.h"
 #include "corvella/CVariantContainer.h"
 #include "corvella/Status.h"
+#include "platform/SecureHeap.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,99 @@ TEST_F(VariantFileObject, AFolderTravelsWithItsTree) {
       {"album", "<dir>"},        {"album/a.txt", ""},          {"album/b.txt", "bee"},
       {"album/deeper", "<dir>"}, {"album/deeper/c.txt", "sea"}, {"album/empty", "<dir>"}};
   EXPECT_EQ(Tree(m_root / "target"), expected);
+}
+
+// Every allocation of the secure heap after the first `allowed` fails while it lives.
+class SecureHeapFailure {
+ public:
+  explicit SecureHeapFailure(long allowed) { CSecureHeap::Process().SetFailAfter(allowed); }
+  ~SecureHeapFailure() { CSecureHeap::Process().SetFailAfter(-1); }
+  SecureHeapFailure(const SecureHeapFailure&) = delete;
+  SecureHeapFailure& operator=(const SecureHeapFailure&) = delete;
+};
+
+// Each allocation point of storing and loading a folder fails once in turn (the sweep ends after
+// a run of complete successes): every run either does the whole job or reports 101, and a
+// failed load never writes a file elsewhere or leaves one half written.
+TEST_F(VariantFileObject, RunningOutOfMemoryAnywhereGivesOutOfMemory) {
+  WriteFile(m_root / "source" / "album" / "b.txt", "bee");
+  WriteFile(m_root / "source" / "album" / "a.txt", "");
+  WriteFile(m_root / "source" / "album" / "deeper" / "c.txt", "sea");
+  const auto describe = [this](CVariantFileObject& object) {
+    object.SetBasePath(Dir("source").c_str());
+    ASSERT_TRUE(object.Describe("", "album", true));
+  };
+  CVariantFileObject folder;
+  describe(folder);
+  CVariantContainer holder;
+  CVariant item;
+  item.SetType(CVT_FILEOBJECT);
+  *item.GetFileObject() = folder;
+  ASSERT_TRUE(holder.SetItem(1, item, 0));
+  const Bytes alone = StoreBytes(folder);
+  const Bytes held = StoreBytes(holder);
+  ASSERT_FALSE(alone.empty());
+  ASSERT_FALSE(held.empty());
+  const std::map<std::string, std::string> tree = Tree(m_root / "source");
+
+  int successes = 0;
+  for (long allowed = 0; successes < 20; ++allowed) {
+    ASSERT_LT(allowed, 100000) << "storing never succeeds";
+    SCOPED_TRACE("store, allocations allowed: " + std::to_string(allowed));
+    CVariantFileObject object;
+    describe(object);
+    CVariantContainer container;
+    CVariant element;
+    element.SetType(CVT_FILEOBJECT);
+    *element.GetFileObject() = object;
+    ASSERT_TRUE(container.SetItem(1, element, 0));
+    unsigned int objectResult = 0;
+    unsigned int containerResult = 0;
+    Bytes objectBytes;
+    Bytes containerBytes;
+    {
+      const SecureHeapFailure failure(allowed);
+      objectBytes = StoreBytes(object, &objectResult);
+    }
+    {
+      const SecureHeapFailure failure(allowed);
+      containerBytes = StoreBytes(container, &containerResult);
+    }
+    EXPECT_TRUE(objectResult == RESULT_OK ? objectBytes == alone : objectResult == RESULT_OUT_OF_MEMORY) << objectResult;
+    EXPECT_TRUE(containerResult == RESULT_OK ? containerBytes == held : containerResult == RESULT_OUT_OF_MEMORY)
+        << containerResult;
+    successes = objectResult == RESULT_OK && containerResult == RESULT_OK ? successes + 1 : 0;
+  }
+
+  successes = 0;
+  for (long allowed = 0; successes < 20; ++allowed) {
+    ASSERT_LT(allowed, 100000) << "loading never succeeds";
+    SCOPED_TRACE("load, allocations allowed: " + std::to_string(allowed));
+    fs::remove_all(m_root / "target");
+    fs::create_directories(m_root / "target");
+    CVariantFileObject loaded;
+    loaded.SetBasePath(Dir("target").c_str());
+    unsigned int result = 0;
+    {
+      const SecureHeapFailure failure(allowed);
+      result = LoadBytes(loaded, alone);
+    }
+    const std::map<std::string, std::string> written = Tree(m_root / "target");
+    if (result == RESULT_OK) {
+      EXPECT_EQ(written, tree);
+      ++successes;
+    } else {
+      EXPECT_EQ(result, RESULT_OUT_OF_MEMORY);
+      for (const auto& [path, content] : written) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(tree.count(path), 1u);
+        EXPECT_EQ(content, tree.at(path));
+      }
+      successes = 0;
+    }
+    EXPECT_TRUE(Tree(m_root / "outside").empty());
+    EXPECT_FALSE(fs::exists("album")) << "written below the working folder";
+  }
 }
 
 TEST_F(VariantFileObject, StoreErrors) {
