@@ -483,6 +483,10 @@ CSecureHeap& CSecureHeap::CreateProcessHeap() {
   alignas(CSecureHeap) static unsigned char storage[sizeof(CSecureHeap)];
   auto* heap = new (storage) CSecureHeap();
   heap->m_usesThreadCache = true;
+  // The heap's lock is held across fork, so that a child forked while another thread allocates
+  // does not inherit it locked.
+  static Impl* impl = heap->m_impl;
+  pthread_atfork([] { impl->lock.lock(); }, [] { impl->lock.unlock(); }, [] { impl->lock.unlock(); });
   return *heap;
 }
 

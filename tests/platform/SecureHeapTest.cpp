@@ -1,6 +1,7 @@
 #include "platform/SecureHeap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -239,6 +242,28 @@ TEST(SecureHeap, ObserverSeesABlockBeforeItsMemoryIsReused) {
   heap.Free(block);
   EXPECT_EQ(seen.block, block);
   EXPECT_STREQ(seen.first, "secret!");
+}
+
+TEST(SecureHeap, ChildForkedWhileAnotherThreadAllocatesCanAllocate) {
+  CSecureHeap& heap = CSecureHeap::Process();
+  std::atomic<bool> stop{false};
+  // Large blocks take the heap's lock on every call, so the other thread holds it often.
+  std::thread churn([&] {
+    while (!stop.load()) heap.Free(heap.Allocate(100000));
+  });
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    const int code = RunForked(
+        [&](int) {
+          alarm(10);  // a child that inherited the lock held would wait for ever
+          void* block = heap.Allocate(100000);
+          return block != nullptr && heap.Free(block) ? 0 : 1;
+        },
+        nullptr);
+    EXPECT_EQ(code, 0);
+  }
+  stop.store(true);
+  churn.join();
 }
 
 TEST(SecureHeap, BlocksMoveBetweenThreadsSafely) {
