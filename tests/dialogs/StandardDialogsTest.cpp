@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "CDragDropEdit.h"
 #include "DialogChecks.h"
 #include "corvella/CConfig.h"
 #include "corvella/CUIContext.h"
@@ -369,11 +370,18 @@ TEST_F(StandardDialogsTest, GetTextMasksAPassword) {
   DialogDriver driver;
   driver.WaitForModal(DialogOf(kGetText))
       .Do([](DriverWindow& w) {
-        auto* edit = static_cast<QLineEdit*>(w.Control(2055));
+        auto* edit = static_cast<CDragDropEdit*>(w.Control(2055));
+        EXPECT_TRUE(edit->IsSecret()) << "a masked entry keeps its text in secure memory";
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(edit->displayText(), QString(4, QLatin1Char('*')));
+        EXPECT_EQ(Text(edit->GetText()), "init");
+        EXPECT_EQ(edit->MaskText(1), QStringLiteral("*"));
+        EXPECT_EQ(w.Window()->focusWidget(), edit);
       })
       .Type(2055, "Grüße 7")
+      .Do([](DriverWindow& w) {
+        auto* edit = static_cast<CDragDropEdit*>(w.Control(2055));
+        EXPECT_TRUE(edit->text().isEmpty()) << "QLineEdit never holds the password";
+      })
       .Click(IDOK);
   EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Password:", "init", '*')), "Grüße 7");
   EXPECT_TRUE(driver.Finished());
