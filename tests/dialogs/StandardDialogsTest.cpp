@@ -30,10 +30,6 @@ constexpr int kOptions = 215;
 constexpr int kError = 2004;
 constexpr int kGetText = 2026;
 
-void CloseBox(DialogDriver& driver) {
-  driver.Do([](DriverWindow& w) { w.Window()->close(); });
-}
-
 // A private registry and a product's settings in it.
 class StandardDialogsTest : public ::testing::Test {
  protected:
@@ -333,19 +329,7 @@ TEST_F(StandardDialogsTest, AnEngineErrorWithoutLeadingTextShowsTheExplanationAl
 }
 
 TEST_F(StandardDialogsTest, GetTextGivesTheTextOnOkAndNothingOtherwise) {
-  struct Case {
-    const char* name;
-    std::function<void(DialogDriver&)> end;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"OK", [](DialogDriver& d) { d.Click(IDOK); }, "draft 2"},
-      {"Enter", [](DialogDriver& d) { d.Key(Qt::Key_Return); }, "draft 2"},
-      {"Cancel", [](DialogDriver& d) { d.Click(IDCANCEL); }, ""},
-      {"Escape", [](DialogDriver& d) { d.Key(Qt::Key_Escape); }, ""},
-      {"close box", CloseBox, ""},
-  };
-  for (const Case& c : cases) {
+  for (const DialogEnding& c : DialogEndings()) {
     SCOPED_TRACE(c.name);
     DialogDriver driver;
     driver.WaitForModal(DialogOf(kGetText, "Corvella"))
@@ -361,7 +345,7 @@ TEST_F(StandardDialogsTest, GetTextGivesTheTextOnOkAndNothingOtherwise) {
         .Do([](DriverWindow& w) { EXPECT_EQ(w.Text(2055), "draft 2") << "typing replaces the offered text"; });
     c.end(driver);
     driver.WaitForClose();
-    EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Name of the new folder:", "draft", 0)), c.result);
+    EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Name of the new folder:", "draft", 0)), c.confirms ? "draft 2" : "");
     EXPECT_TRUE(driver.Finished());
   }
 }
