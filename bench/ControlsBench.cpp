@@ -5,16 +5,25 @@
 // - one busy step of the gradient bar (StepIt and the repaint), against QProgressBar painting
 //   its own busy look; goal at most 2x (the process window steps it every 10 ms);
 // - rating a 64-character password, against a bare pass over the text and one logarithm;
-//   goal at most 1.5x.
+//   goal at most 1.5x;
+// - typing 1,000 characters into a secret password field (its text in secure memory, a new
+//   wiped buffer for every change), against a QLineEdit in password echo mode; goal at most
+//   1.5x.
 // Widgets paint into an image on the offscreen platform, so the figures leave out the screen.
 // The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
+#include "CDragDropEdit.h"
 #include "CGradientProgressCtrl.h"
 #include "OffscreenBench.h"
 #include "PasswordQuality.h"
@@ -87,6 +96,50 @@ void BM_ScanAndLogBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanAndLogBaseline);
 
+constexpr int kKeystrokes = 1000;
+
+// kKeystrokes key presses and releases, each carrying its character, into a new field.
+template <typename Field>
+void Type(benchmark::State& state, const std::function<std::unique_ptr<Field>()>& make) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Field> field = make();
+    state.ResumeTiming();
+    for (int i = 0; i < kKeystrokes; ++i) {
+      const QChar c(kPassword[i % (sizeof(kPassword) - 1)]);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field.get(), &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field.get(), &release);
+    }
+    state.PauseTiming();
+    field.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kKeystrokes);
+}
+
+void BM_SecretFieldTyping(benchmark::State& state) {
+  Type<CDragDropEdit>(state, [] {
+    auto field = std::make_unique<CDragDropEdit>();
+    field->SetDragDropMode(CDragDropEdit::kModeSecret);
+    field->setEchoMode(QLineEdit::Password);
+    field->resize(260, 24);
+    return field;
+  });
+}
+BENCHMARK(BM_SecretFieldTyping);
+
+void BM_QLineEditPasswordTyping(benchmark::State& state) {
+  Type<QLineEdit>(state, [] {
+    auto field = std::make_unique<QLineEdit>();
+    field->setEchoMode(QLineEdit::Password);
+    field->resize(260, 24);
+    return field;
+  });
+}
+BENCHMARK(BM_QLineEditPasswordTyping);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,5 +147,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"gradient bar / QProgressBar paint", "BM_GradientBarPaint", "BM_QProgressBarPaint", 2.0},
        {"gradient bar busy step / QProgressBar busy", "BM_GradientBarBusyStep", "BM_QProgressBarBusyPaint", 2.0},
-       {"password rating / scan and logarithm", "BM_PasswordQualityBits", "BM_ScanAndLogBaseline", 1.5}});
+       {"password rating / scan and logarithm", "BM_PasswordQualityBits", "BM_ScanAndLogBaseline", 1.5},
+       {"secret field / QLineEdit typing 1,000 keys", "BM_SecretFieldTyping", "BM_QLineEditPasswordTyping", 1.5}});
 }

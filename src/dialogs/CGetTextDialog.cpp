@@ -1,6 +1,6 @@
 #include "CGetTextDialog.h"
 
-#include <QLineEdit>
+#include "controls/CDragDropEdit.h"
 
 namespace {
 
@@ -21,6 +21,10 @@ CGetTextDialog::CGetTextDialog(const CUIContext* context, const char* prompt, co
       m_nPasswordChar(passwordChar) {}
 
 BOOL CGetTextDialog::OnInitDialog() {
+  auto* edit = qobject_cast<CDragDropEdit*>(GetDlgItem(kEdit));
+  // A masked entry is a secret field before the offered text goes in, so that the text lives
+  // in secure memory only.
+  if (edit != nullptr && m_nPasswordChar != 0) edit->SetDragDropMode(CDragDropEdit::kModeSecret);
   Item(kEdit).SetPasswordChar(m_nPasswordChar);
   CStandardDialog::OnInitDialog();
   ApplyContext(kIcon);
@@ -29,7 +33,7 @@ BOOL CGetTextDialog::OnInitDialog() {
   SetWrappedText(kPrompt, m_strPrompt);
   GotoDlgCtrl(kEdit);
   // Typing replaces the text offered, as when the field is reached with Tab.
-  if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kEdit))) edit->selectAll();
+  if (edit != nullptr) edit->SelectAll();
   return TRUE;
 }
 

@@ -1,5 +1,5 @@
 // CGetTextDialog: asks for one line of text (template 2026), shown plainly or masked with a
-// password character. The text is read only when the dialog ends with OK, into a secure
+// password character; a masked entry is a secret field (CDragDropEdit in secret mode). The text is read only when the dialog ends with OK, into a secure
 // string; any other ending leaves it empty.
 #pragma once
 

@@ -34,7 +34,7 @@ std::unique_ptr<CDragDropEdit> Field(int mode, QLineEdit::EchoMode echo, const Q
 // What a drag started over the selected text took along: the text of the drag object the field
 // made (the offscreen platform ends a drag at once and deletes it later), or nothing.
 std::string DraggedText(CDragDropEdit& edit) {
-  edit.selectAll();
+  edit.SelectAll();
   const QPoint start(10, edit.height() / 2);
   Press(edit, start);
   MoveHeld(edit, start + QPoint(QApplication::startDragDistance() + 40, 0));
@@ -101,7 +101,7 @@ TEST(DragDropEditTest, SecretFieldsKeepTheClipboardAsItWas) {
       SCOPED_TRACE(std::string(shortcut.name) + ", echo " + std::to_string(echo));
       clipboard->setText(kBefore);
       auto edit = Field(2, echo);
-      edit->selectAll();
+      edit->SelectAll();
       Key(*edit, shortcut.key, shortcut.modifiers);
       EXPECT_EQ(clipboard->text().toStdString(), kBefore.toStdString());
       EXPECT_EQ(Text(edit->GetText()), "s3cret-pass") << "cut does not delete either";
@@ -122,7 +122,7 @@ TEST(DragDropEditTest, SecretFieldsOfferNoCutOrCopyInTheirMenu) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     clipboard->setText(kBefore);
     auto edit = Field(mode, QLineEdit::Normal);
-    edit->selectAll();
+    edit->SelectAll();
     std::unique_ptr<QMenu> menu(edit->CreateContextMenu());
     int outgoing = 0;
     for (QAction* action : menu->actions()) {
@@ -149,7 +149,7 @@ void Drop(CDragDropEdit& edit, const QString& text, QPoint where) {
 }
 
 QPoint PointAfter(CDragDropEdit& edit, int characters) {
-  edit.setCursorPosition(characters);
+  edit.SetSel(characters, characters);
   return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
 }
 

@@ -41,7 +41,10 @@ QString SelectedByMouse(int mode, QLineEdit::EchoMode echo) {
   Mouse(edit, QEvent::MouseMove, QPoint(236, 15), Qt::NoButton, Qt::LeftButton);
   Mouse(edit, QEvent::MouseButtonRelease, QPoint(236, 15), Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
-  const QString selected = edit.hasSelectedText() ? QStringLiteral("selected:") : QStringLiteral("unselected:");
+  int start = 0;
+  int end = 0;
+  edit.GetSel(start, end);
+  const QString selected = start != end ? QStringLiteral("selected:") : QStringLiteral("unselected:");
   return selected + clipboard->text(QClipboard::Selection);
 }
 

@@ -119,6 +119,8 @@ TEST(ControlsPageTest, DemoWritesAPictureOfThePageInEveryLanguage) {
     SCOPED_TRACE(code);
     const std::string path = folder + "/dialog-controls-" + code + ".png";
     EXPECT_NE(printed.find("wrote " + path), std::string::npos);
+    for (const char* password : {"get-password", "set-password"})
+      EXPECT_NE(printed.find("wrote " + folder + "/dialog-" + password + "-" + code + ".png"), std::string::npos);
     const QImage picture(QString::fromStdString(path));
     ASSERT_FALSE(picture.isNull()) << path;
 

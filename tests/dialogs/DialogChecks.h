@@ -14,17 +14,43 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WrappedText.h"
+#include "platform/ui/WinDefs.h"
 #include "support/DialogDriver.h"
 #include "support/ScopedLanguage.h"
 
 // The dialog of that template (and title, when given) that has not come up before.
 inline ModalMatch DialogOf(int templateId, std::string title = std::string()) {
   return ModalMatch{templateId, std::move(title), true};
+}
+
+// Closes the active modal window with its close box.
+inline void CloseBox(DialogDriver& driver) {
+  driver.Do([](DriverWindow& w) { w.Window()->close(); });
+}
+
+// The ways a user ends a dialog that asks for an entry: OK and Enter confirm it; Cancel, Escape
+// and the close box drop it.
+struct DialogEnding {
+  const char* name;
+  std::function<void(DialogDriver&)> end;
+  bool confirms;
+};
+
+inline const std::vector<DialogEnding>& DialogEndings() {
+  static const std::vector<DialogEnding> endings = {
+      {"OK", [](DialogDriver& d) { d.Click(IDOK); }, true},
+      {"Enter", [](DialogDriver& d) { d.Key(Qt::Key_Return); }, true},
+      {"Cancel", [](DialogDriver& d) { d.Click(IDCANCEL); }, false},
+      {"Escape", [](DialogDriver& d) { d.Key(Qt::Key_Escape); }, false},
+      {"close box", CloseBox, false},
+  };
+  return endings;
 }
 
 // Records the template number of every dialog window that shows while it exists.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "CDragDropEdit.h"
 #include "DialogChecks.h"
 #include "corvella/CConfig.h"
 #include "corvella/CUIContext.h"
@@ -28,10 +29,6 @@ constexpr int kQuestion = 2008;
 constexpr int kOptions = 215;
 constexpr int kError = 2004;
 constexpr int kGetText = 2026;
-
-void CloseBox(DialogDriver& driver) {
-  driver.Do([](DriverWindow& w) { w.Window()->close(); });
-}
 
 // A private registry and a product's settings in it.
 class StandardDialogsTest : public ::testing::Test {
@@ -332,19 +329,7 @@ TEST_F(StandardDialogsTest, AnEngineErrorWithoutLeadingTextShowsTheExplanationAl
 }
 
 TEST_F(StandardDialogsTest, GetTextGivesTheTextOnOkAndNothingOtherwise) {
-  struct Case {
-    const char* name;
-    std::function<void(DialogDriver&)> end;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"OK", [](DialogDriver& d) { d.Click(IDOK); }, "draft 2"},
-      {"Enter", [](DialogDriver& d) { d.Key(Qt::Key_Return); }, "draft 2"},
-      {"Cancel", [](DialogDriver& d) { d.Click(IDCANCEL); }, ""},
-      {"Escape", [](DialogDriver& d) { d.Key(Qt::Key_Escape); }, ""},
-      {"close box", CloseBox, ""},
-  };
-  for (const Case& c : cases) {
+  for (const DialogEnding& c : DialogEndings()) {
     SCOPED_TRACE(c.name);
     DialogDriver driver;
     driver.WaitForModal(DialogOf(kGetText, "Corvella"))
@@ -360,7 +345,7 @@ TEST_F(StandardDialogsTest, GetTextGivesTheTextOnOkAndNothingOtherwise) {
         .Do([](DriverWindow& w) { EXPECT_EQ(w.Text(2055), "draft 2") << "typing replaces the offered text"; });
     c.end(driver);
     driver.WaitForClose();
-    EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Name of the new folder:", "draft", 0)), c.result);
+    EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Name of the new folder:", "draft", 0)), c.confirms ? "draft 2" : "");
     EXPECT_TRUE(driver.Finished());
   }
 }
@@ -369,11 +354,18 @@ TEST_F(StandardDialogsTest, GetTextMasksAPassword) {
   DialogDriver driver;
   driver.WaitForModal(DialogOf(kGetText))
       .Do([](DriverWindow& w) {
-        auto* edit = static_cast<QLineEdit*>(w.Control(2055));
+        auto* edit = static_cast<CDragDropEdit*>(w.Control(2055));
+        EXPECT_TRUE(edit->IsSecret()) << "a masked entry keeps its text in secure memory";
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(edit->displayText(), QString(4, QLatin1Char('*')));
+        EXPECT_EQ(Text(edit->GetText()), "init");
+        EXPECT_EQ(edit->MaskText(1), QStringLiteral("*"));
+        EXPECT_EQ(w.Window()->focusWidget(), edit);
       })
       .Type(2055, "Grüße 7")
+      .Do([](DriverWindow& w) {
+        auto* edit = static_cast<CDragDropEdit*>(w.Control(2055));
+        EXPECT_TRUE(edit->text().isEmpty()) << "QLineEdit never holds the password";
+      })
       .Click(IDOK);
   EXPECT_EQ(Text(Corvella_GetTextDlg(nullptr, "Password:", "init", '*')), "Grüße 7");
   EXPECT_TRUE(driver.Finished());

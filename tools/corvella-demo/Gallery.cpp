@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +121,17 @@ void OpenEngineError(HWND owner) {
 void OpenGetText(HWND owner) {
   StandardContext context(owner);
   Corvella_GetTextDlg(context.Get(), kNamePrompt[LanguageIndex()], "Corvella", 0);
+}
+
+// The product would use the password; the gallery lets it go, and CStr wipes it.
+void OpenGetPassword(HWND owner) {
+  StandardContext context(owner);
+  Corvella_GetPasswordDlg(context.Get(), nullptr);
+}
+
+void OpenSetPassword(HWND owner) {
+  StandardContext context(owner);
+  Corvella_SetPasswordDlg(context.Get(), nullptr);
 }
 
 void OpenResetHiddenMessages(HWND owner) {
@@ -241,6 +253,8 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"error", &OpenError},
       {"engine-error", &OpenEngineError},
       {"get-text", &OpenGetText},
+      {"get-password", &OpenGetPassword},
+      {"set-password", &OpenSetPassword},
       {"reset-hidden-messages", &OpenResetHiddenMessages},
       {"start-options", &OpenStartOptions},
       {"update-check", &OpenUpdateCheck},
@@ -270,6 +284,15 @@ QWidget* GalleryPage(QWidget* owner) {
     form->addRow(QString::fromLatin1(entry.name), button);
   }
   layout->addLayout(form);
+  auto* note = new QLabel(
+      QStringLiteral("The password fields (get-password, set-password, and get-text when it masks) keep what is "
+                     "typed in locked memory, which is never swapped out and is left out of core dumps. No plain "
+                     "copy of a password is made while it is typed, painted or handed back, and each is wiped "
+                     "when it is released."),
+      page);
+  note->setTextFormat(Qt::PlainText);
+  note->setWordWrap(true);
+  layout->addWidget(note);
   layout->addStretch();
   return page;
 }

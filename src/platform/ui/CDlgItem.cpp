@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyleOption>
 
+#include "CSecretTextControl.h"
 #include "DialogTemplates.h"
 #include "WindowText.h"
 
@@ -59,9 +60,27 @@ void ShowImage(QWidget* control, const QImage* image) {
 
 int CDlgItem::GetID() const { return GetDlgCtrlID(m_control); }
 
-void CDlgItem::SetText(const char* text) { SetWindowText(m_control, FromCStr(text)); }
+namespace {
 
-CStr CDlgItem::GetText() const { return ToCStr(GetWindowText(m_control)); }
+CSecretTextControl* SecretControl(QWidget* control) {
+  auto* secret = dynamic_cast<CSecretTextControl*>(control);
+  return secret != nullptr && secret->HoldsSecret() ? secret : nullptr;
+}
+
+}  // namespace
+
+void CDlgItem::SetText(const char* text) {
+  if (CSecretTextControl* secret = SecretControl(m_control)) {
+    secret->SetSecretText(text);
+    return;
+  }
+  SetWindowText(m_control, FromCStr(text));
+}
+
+CStr CDlgItem::GetText() const {
+  if (const CSecretTextControl* secret = SecretControl(m_control)) return secret->GetSecretText();
+  return ToCStr(GetWindowText(m_control));
+}
 
 void CDlgItem::SetInt(int value) {
   if (auto* spin = qobject_cast<QSpinBox*>(m_control))

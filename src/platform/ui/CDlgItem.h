@@ -24,7 +24,8 @@ class CDlgItem {
   bool Exists() const { return !m_control.isNull(); }
   int GetID() const;
 
-  // Text (UTF-8): see WindowText.h for what each kind shows.
+  // Text (UTF-8): see WindowText.h for what each kind shows. A control that holds a secret
+  // (CSecretTextControl) is read and written through that interface, without a plain copy.
   void SetText(const char* text);
   CStr GetText() const;
   // Decimal number text: the text is read as a signed number; *ok (when given) says whether it
