@@ -4,9 +4,9 @@
 
 #include "platform/SecureHeap.h"
 
-void* SecureAlloc(std::size_t size) { return CSecureHeap::Process().Allocate(size); }
+void* SecureAlloc(std::size_t size) { return CSecureHeap::AllocateInProcess(size); }
 
-void SecureFree(void* pointer) { CSecureHeap::Process().Free(pointer); }
+void SecureFree(void* pointer) { CSecureHeap::FreeInProcess(pointer); }
 
 char* SecureStrDup(const char* text) {
   if (text == nullptr) return nullptr;

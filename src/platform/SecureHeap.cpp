@@ -412,6 +412,12 @@ thread_local CacheState t_cacheState __attribute__((tls_model("initial-exec"))) 
 
 pthread_key_t g_cacheKey;
 
+// The process heap, once made: SecureAlloc and SecureFree reach it without the guard of a
+// function-local static.
+std::atomic<CSecureHeap*> g_processHeap{nullptr};
+
+__attribute__((noinline)) CSecureHeap* FirstProcessHeap() { return &CSecureHeap::Process(); }
+
 void FlushCacheAtThreadExit(void*) {
   t_cache.Flush();
   t_cacheState = CacheState::Gone;
@@ -486,11 +492,28 @@ CSecureHeap& CSecureHeap::CreateProcessHeap() {
   // The heap's lock is held across fork, so that a child forked while another thread allocates
   // does not inherit it locked.
   static Impl* impl = heap->m_impl;
+  g_processHeap.store(heap, std::memory_order_release);
   pthread_atfork([] { impl->lock.lock(); }, [] { impl->lock.unlock(); }, [] { impl->lock.unlock(); });
   return *heap;
 }
 
-void* CSecureHeap::Allocate(std::size_t size) {
+void* CSecureHeap::AllocateInProcess(std::size_t size) {
+  CSecureHeap* heap = g_processHeap.load(std::memory_order_acquire);
+  if (__builtin_expect(heap == nullptr, 0)) heap = FirstProcessHeap();
+  return heap->AllocateInline(size);
+}
+
+void CSecureHeap::FreeInProcess(void* block) {
+  CSecureHeap* heap = g_processHeap.load(std::memory_order_acquire);
+  if (__builtin_expect(heap == nullptr, 0)) heap = FirstProcessHeap();
+  heap->FreeInline(block);
+}
+
+void* CSecureHeap::Allocate(std::size_t size) { return AllocateInline(size); }
+
+bool CSecureHeap::Free(void* block) { return FreeInline(block); }
+
+inline void* CSecureHeap::AllocateInline(std::size_t size) {
   if (__builtin_expect(m_failAfter.load(std::memory_order_relaxed) >= 0, 0) && !TakeInjectedAllowance())
     return nullptr;
   Impl& impl = *m_impl;
@@ -516,7 +539,7 @@ void* CSecureHeap::Allocate(std::size_t size) {
   return slot;
 }
 
-bool CSecureHeap::Free(void* block) {
+inline bool CSecureHeap::FreeInline(void* block) {
   const std::size_t offset = static_cast<std::size_t>(static_cast<char*>(block) - m_region);
   if (block == nullptr || m_region == nullptr || offset >= m_regionBytes) return FreeSlow(block);
   if ((offset & ((std::size_t{1} << kGranuleShift) - 1)) != 0) return false;

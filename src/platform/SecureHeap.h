@@ -48,6 +48,9 @@ class CSecureHeap {
 
   // Null when no memory can be had. Size 0 gives a valid smallest block.
   void* Allocate(std::size_t size);
+  // Allocate and Free of the process heap, on the shortest path.
+  static void* AllocateInProcess(std::size_t size);
+  static void FreeInProcess(void* block);
   // Returns false, and does nothing, for null and for pointers this heap does not own.
   bool Free(void* block);
   // A block of at least size bytes holding the first keep bytes of block, which is released
@@ -80,6 +83,8 @@ class CSecureHeap {
   struct Impl;
   static CSecureHeap& CreateProcessHeap();
   bool FreeSlow(void* block);
+  void* AllocateInline(std::size_t size);
+  bool FreeInline(void* block);
   bool TakeInjectedAllowance();
 
   // What the common paths read, kept in the object itself; the rest sits in m_impl.
