@@ -66,7 +66,7 @@ class DistinctivePassword {
     target->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < kCharacters; ++i) {
       const QChar c(m_utf16[i]);
-      const int key = c.unicode() < 0x80 && c.isLetterOrNumber() ? c.toUpper().unicode() : Qt::Key_unknown;
+      const int key = c.unicode() < 0x80 && c.isLetterOrNumber() ? c.toUpper().unicode() : static_cast<int>(Qt::Key_unknown);
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
       QApplication::sendEvent(target, &press);
       QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
