@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "RatioReporter.h"
+
 namespace {
 
 constexpr int kStrings = 1000000;
@@ -65,3 +67,10 @@ void BM_StdStringChurn(benchmark::State& state) {
 BENCHMARK(BM_StdStringChurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(
+      argc, argv,
+      {{"CStr churn / std::string", "BM_CStrChurn", "BM_StdStringChurn", 2.0},
+       {"CStr churn, member Format / std::string", "BM_CStrChurnMemberFormat", "BM_StdStringChurn", 2.0}});
+}

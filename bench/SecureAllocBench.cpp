@@ -1,9 +1,13 @@
-// SecureAlloc/SecureFree of 16- to 256-byte blocks against malloc/free. Goal: at most 1.5x.
+// SecureAlloc/SecureFree of 16- to 256-byte blocks against malloc/free. Goal: at most 1.5x,
+// within the locked-memory limit and past it (run it a second time as an ordinary user under
+// `prlimit --memlock=65536:65536`).
 #include <benchmark/benchmark.h>
 #include <corvella/Corvella.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "RatioReporter.h"
 
 namespace {
 
@@ -32,3 +36,8 @@ BENCHMARK(Churn<&SecureAlloc, &SecureFree>)->Name("BM_SecureAllocFree");
 BENCHMARK(Churn<&MallocBlock, &FreeBlock>)->Name("BM_MallocFree");
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv,
+                                 {{"SecureAlloc/SecureFree / malloc/free", "BM_SecureAllocFree", "BM_MallocFree", 1.5}});
+}

@@ -1,6 +1,7 @@
 // The process-wide secure allocator. Every buffer that may hold a secret, and every buffer
-// that crosses the library boundary inside a CStr, comes from here: its pages are locked in
-// RAM and left out of core dumps. The allocator never wipes; CStr wipes before it releases.
+// that crosses the library boundary inside a CStr, comes from here: its memory is left out of
+// core dumps, locked in RAM as far as the system allows, and overwritten with zeros when it is
+// released (CStr wipes its text before that, too).
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,7 @@ CORVELLA_API void SecureFree(void* pointer);
 // Copy of text (with its terminator) in secure memory; null for a null text or when no
 // memory can be had.
 CORVELLA_API char* SecureStrDup(const char* text);
+// 1 while every buffer of the allocator lies in memory locked in RAM; 0 once the system
+// refused to lock some of it (the locked-memory limit), so that a secret may reach swap. Such
+// buffers are still left out of core dumps and wiped when released.
+CORVELLA_API int IsSecureMemoryLocked();

@@ -28,6 +28,7 @@ struct DiagSystemValues {
   OsVersionInfo versionRecord;
   CStr ipAddressWan;
   CStr ipAddressLan;
+  bool secureMemoryLocked = false;  // every secret buffer of the process is locked in RAM
 };
 
 // The user's account and folders.

@@ -8,6 +8,7 @@
 #include "corvella/ProductInfo.h"
 #include "corvella/ProductPaths.h"
 #include "corvella/RegistryExport.h"
+#include "corvella/SecureMemory.h"
 #include "corvella/SystemInfo.h"
 #include "platform/CTopLevelWindows.h"
 
@@ -53,6 +54,7 @@ DiagSystemValues CSystemDiagnosticsSource::GetSystemValues() {
   values.versionRecordRead = QueryOsVersion(&values.versionRecord, false);
   values.ipAddressWan = GetIPAddressWAN();
   values.ipAddressLan = GetIPAddressLAN();
+  values.secureMemoryLocked = IsSecureMemoryLocked() != 0;
   return values;
 }
 

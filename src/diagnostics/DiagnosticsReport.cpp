@@ -231,6 +231,7 @@ class CReportRun {
     BlankLine();
     Line("GetIPAddressWAN = %s", Text(v.ipAddressWan));
     Line("GetIPAddressLAN = %s", Text(v.ipAddressLan));
+    Line("IsSecureMemoryLocked() = %s", Bool(v.secureMemoryLocked));
     BlankLine();
     return 0;
   }

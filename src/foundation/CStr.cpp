@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string.h>  // strnlen
+#include <algorithm>
 #include <utility>
 
 #include "corvella/SecureMemory.h"
+#include "platform/SecureHeap.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr int kFormatBufferSize = 65536;
+// The largest buffer a string has: its sizes are 32-bit.
+constexpr std::size_t kMaxBufferBytes = 0x7FFFFFFF;
 
 // The per-thread formatting work buffer, in secure memory. What a format wrote into it is
 // wiped as soon as it has been copied out, so it holds nothing between calls; a thread-specific
@@ -120,10 +124,12 @@ CStr& CStr::operator=(CStr&& other) noexcept {
   return *this;
 }
 
-// The release rule: the characters are overwritten with zeros before the memory goes back.
+// The release rule: the whole buffer is overwritten with zeros before the memory goes back
+// (an appended-to string holds spare room that may have held text).
 void CStr::Release() {
   if (IsLiveBuffer(m_pBuffer)) {
-    if (m_nLength > 0) Wipe(m_pBuffer, static_cast<std::size_t>(m_nLength));
+    const int used = m_nCapacity > m_nLength ? m_nCapacity : m_nLength;
+    if (used > 0) Wipe(m_pBuffer, static_cast<std::size_t>(used));
     SecureFree(m_pBuffer);
   }
   m_pBuffer = nullptr;
@@ -181,13 +187,33 @@ void CStr::ReleaseBuffer() {
   Assign(m_pBuffer, length);
 }
 
+// Appending grows the buffer geometrically, so that a text built line by line costs linear
+// time; the spare room is part of the buffer and wiped with it.
 void CStr::Append(const char* text) {
   if (text == nullptr || *text == '\0') return;
   if (m_pBuffer == nullptr || m_nLength == 0) {
     *this = text;
     return;
   }
-  *this = *this + text;
+  const std::size_t add = std::strlen(text);
+  const std::size_t needed = static_cast<std::size_t>(m_nLength) + add + 1;
+  if (needed > kMaxBufferBytes) return;
+  if (needed > static_cast<std::size_t>(m_nCapacity)) {
+    // Text taken from this string's own buffer must be copied before the buffer moves.
+    if (text >= m_pBuffer && text < m_pBuffer + m_nCapacity) {
+      *this = *this + text;
+      return;
+    }
+    const std::size_t doubled = static_cast<std::size_t>(m_nCapacity) * 2;
+    const std::size_t capacity = std::min(std::max(needed, doubled), kMaxBufferBytes);
+    auto* grown = static_cast<char*>(
+        CSecureHeap::Process().Reallocate(m_pBuffer, static_cast<std::size_t>(m_nLength) + 1, capacity));
+    if (grown == nullptr) return;
+    m_pBuffer = grown;
+    m_nCapacity = static_cast<int>(capacity);
+  }
+  std::memcpy(m_pBuffer + m_nLength, text, add + 1);
+  m_nLength += static_cast<int>(add);
 }
 
 CStr CStr::Left(int n) const {

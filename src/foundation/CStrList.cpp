@@ -4,6 +4,7 @@
 #include <new>
 
 #include "corvella/SecureMemory.h"
+#include "platform/SecureHeap.h"
 
 namespace {
 int CompareCase(const CStr& a, const CStr& b) { return Compare(a, b); }
@@ -49,12 +50,11 @@ bool CStrList::Grow(int newCount) {
     }
     const long long wanted = static_cast<long long>(m_nAllocated) + step;
     const int allocated = wanted > newCount ? static_cast<int>(wanted > 0x7FFFFFFF ? newCount : wanted) : newCount;
-    auto* data = static_cast<CStr*>(SecureAlloc(sizeof(CStr) * static_cast<std::size_t>(allocated)));
+    // Element records move bit for bit; a large array grows in place without a copy.
+    auto* data = static_cast<CStr*>(CSecureHeap::Process().Reallocate(
+        m_pData, sizeof(CStr) * static_cast<std::size_t>(m_nCount), sizeof(CStr) * static_cast<std::size_t>(allocated)));
     if (data == nullptr) return false;
-    // The old array holds only element records, which move bit for bit; it needs no wipe.
-    std::memcpy(static_cast<void*>(data), static_cast<const void*>(m_pData), sizeof(CStr) * static_cast<std::size_t>(m_nCount));
     ZeroElements(data + m_nCount, newCount - m_nCount);
-    SecureFree(m_pData);
     m_pData = data;
     m_nAllocated = allocated;
     m_nCount = newCount;

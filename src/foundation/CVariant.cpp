@@ -8,6 +8,7 @@
 #include "corvella/CVariantFileObject.h"
 #include "corvella/SecureMemory.h"
 #include "corvella/Status.h"
+#include "platform/SecureHeap.h"
 
 namespace {
 
@@ -326,15 +327,12 @@ bool CVariant::SetListCount(List* list, int count) {
       if (grown > allocated && grown <= INT32_MAX) allocated = grown;
     }
     if (static_cast<std::uint64_t>(allocated) > SIZE_MAX / sizeof(CVariant)) return false;
-    auto* data = static_cast<CVariant*>(SecureAlloc(sizeof(CVariant) * static_cast<std::size_t>(allocated)));
+    // Elements are relocated bit for bit (a variant holds no pointer to itself); a large array
+    // grows in place without a copy.
+    auto* data = static_cast<CVariant*>(CSecureHeap::Process().Reallocate(
+        list->pData, sizeof(CVariant) * static_cast<std::size_t>(list->nCount),
+        sizeof(CVariant) * static_cast<std::size_t>(allocated)));
     if (data == nullptr) return false;
-    // Elements move by exchanging their fields with fresh empty records.
-    for (int i = 0; i < list->nCount; ++i) {
-      new (&data[i]) CVariant();
-      data[i].Swap(list->pData[i]);
-      list->pData[i].~CVariant();
-    }
-    SecureFree(list->pData);
     list->pData = data;
     list->nAllocated = static_cast<int>(allocated);
   }

@@ -15,3 +15,5 @@ char* SecureStrDup(const char* text) {
   if (copy != nullptr) std::memcpy(copy, text, size);
   return copy;
 }
+
+int IsSecureMemoryLocked() { return CSecureHeap::Process().AllLocked() ? 1 : 0; }

@@ -1,6 +1,7 @@
 #include "platform/SecureHeap.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -32,14 +34,26 @@ constexpr std::array<std::size_t, 19> kClassSizes = {16,   32,   48,   64,   96,
                                                      3072, 4096, 8192, 16384, 32768};
 constexpr int kClassCount = static_cast<int>(kClassSizes.size());
 constexpr std::uint8_t kNoClass = 0xFF;
+// Classes up to this size hold passwords, keys and short texts: they may lock the whole budget.
+constexpr std::size_t kSmallBlockLimit = 1024;
+// Share of the lock budget that only small blocks may use: half of it, at most 1 MiB.
+constexpr std::size_t kSmallReserveCap = std::size_t{1} << 20;
 
 // Slots handed out keep state 1; free slots (in a cache, a free list or never used) keep 0.
 constexpr std::uint8_t kSlotFree = 0;
 constexpr std::uint8_t kSlotInUse = 1;
 
+// Pages of carved spans: untouched, locked, or in use without a lock.
+constexpr std::uint8_t kPageUntouched = 0;
+constexpr std::uint8_t kPageLocked = 1;
+constexpr std::uint8_t kPageUnlocked = 2;
+
 // The thread caches hold at most this many slots of one class before they give half back.
 constexpr int kCacheLimit = 64;
+// A refill takes up to 16 slots, but no more than 16 KiB of them, so that one large block does
+// not carve (and lock) spans for blocks nobody asked for.
 constexpr int kCacheRefill = 16;
+constexpr std::size_t kCacheRefillBytes = 16 * 1024;
 
 // Size class of the small sizes, by size in 16-byte steps, so the common case needs no search.
 constexpr std::size_t kTableLimit = 1024;
@@ -53,7 +67,7 @@ constexpr auto kClassTable = [] {
   return table;
 }();
 
-int ClassOf(std::size_t size) {
+inline int ClassOf(std::size_t size) {
   if (size <= kTableLimit) return kClassTable[(size + 15) / 16];
   auto it = std::lower_bound(kClassSizes.begin(), kClassSizes.end(), size);
   return it == kClassSizes.end() ? -1 : static_cast<int>(it - kClassSizes.begin());
@@ -69,12 +83,65 @@ constexpr std::size_t kGranuleShift = 4;
 int LockPages(void* address, std::size_t bytes) { return static_cast<int>(syscall(SYS_mlock, address, bytes)); }
 int UnlockPages(void* address, std::size_t bytes) { return static_cast<int>(syscall(SYS_munlock, address, bytes)); }
 
+// Overwrites memory in a way the compiler may not drop as a dead store.
+inline void Wipe(void* bytes, std::size_t count) {
+  std::memset(bytes, 0, count);
+  asm volatile("" : : "r"(bytes) : "memory");
+}
+
+std::size_t PageBytes() {
+  static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+std::size_t RoundToPages(std::size_t size) {
+  const std::size_t page = PageBytes();
+  if (size > SIZE_MAX - page) return 0;
+  return size == 0 ? page : (size + page - 1) / page * page;
+}
+
+// A process with the capability to lock memory is not bound by the limit.
+bool MayLockBeyondLimit() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return false;
+  char line[256];
+  unsigned long long effective = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "CapEff: %llx", &effective) == 1) break;
+  std::fclose(status);
+  constexpr int kCapIpcLock = 14;
+  return (effective >> kCapIpcLock & 1) != 0;
+}
+
+std::size_t SystemLockLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_MEMLOCK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || MayLockBeyondLimit())
+    return SIZE_MAX;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Address space reserved without memory behind it, left out of core dumps from the start so
+// that whatever is later made accessible in it is too.
+void* Reserve(std::size_t bytes) {
+  void* area = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  madvise(area, bytes, MADV_DONTDUMP);
+  return area;
+}
+
 struct FreeSlot {
   FreeSlot* next;
 };
 
 struct Span {
   std::atomic<std::uint8_t> sizeClass{kNoClass};
+};
+
+// A large block: its accessible bytes, followed by reserved address space it can grow into.
+struct LargeBlock {
+  std::size_t bytes;
+  std::size_t reserved;
+  bool locked;
 };
 
 }  // namespace
@@ -86,19 +153,20 @@ struct CSecureHeap::Impl {
   std::unique_ptr<Span[]> spans;
   std::atomic<std::uint8_t>* granules = nullptr;  // state bytes, see kGranuleShift
   std::size_t granuleBytes = 0;
+  std::uint8_t* pages = nullptr;  // kPage* state of each page of the region
+  std::size_t pageStateBytes = 0;
+  std::size_t lockLimit = 0;      // what every block together may lock
+  std::size_t largeLockLimit = 0; // what blocks above the small classes may lock
 
   mutable std::mutex lock;
-  std::size_t nextSpan = 0;                  // spans below this index are carved
-  bool lockRefused = false;                  // the system (or the budget) refused to lock more
+  std::size_t nextSpan = 0;  // spans below this index are carved
   std::size_t lockedBytes = 0;
+  std::size_t unlockedBytes = 0;
   std::array<FreeSlot*, kClassCount> freeLists{};
   std::array<char*, kClassCount> bumpNext{};  // next never-used slot of the class's newest span
   std::array<char*, kClassCount> bumpEnd{};
-  std::unordered_map<const void*, std::size_t> largeBlocks;
-  std::unordered_map<const void*, std::size_t> fallbackBlocks;
-
-  std::atomic<FreeObserver> observer{nullptr};
-  std::atomic<void*> observerUser{nullptr};
+  std::array<char*, kClassCount> pagesReady{};  // pages of the newest span below this have a state
+  std::unordered_map<const void*, LargeBlock> largeBlocks;
 
   bool InRegion(const void* p) const {
     auto addr = reinterpret_cast<std::uintptr_t>(p);
@@ -117,27 +185,55 @@ struct CSecureHeap::Impl {
     return &granules[offset >> kGranuleShift];
   }
 
-  bool LockWithinBudget(void* addr, std::size_t bytes) {
-    if (lockRefused || lockedBytes + bytes > options.lockBudget || LockPages(addr, bytes) != 0) {
-      lockRefused = true;
-      return false;
-    }
+  std::size_t PageIndex(const void* p) const {
+    return static_cast<std::size_t>(static_cast<const char*>(p) - region) / PageBytes();
+  }
+
+  // Called with the lock held. Locks bytes at addr when the budget of its kind allows and the
+  // system agrees.
+  bool TryLock(void* addr, std::size_t bytes, bool small) {
+    const std::size_t limit = small ? lockLimit : largeLockLimit;
+    if (bytes > limit || lockedBytes > limit - bytes || LockPages(addr, bytes) != 0) return false;
     lockedBytes += bytes;
     return true;
   }
 
+  // Called with the lock held: gives the pages of [from, to) of a span of class cls a state.
+  void PreparePages(int cls, char* from, char* to) {
+    const bool small = kClassSizes[cls] <= kSmallBlockLimit;
+    for (char* page = from; page < to; page += PageBytes()) {
+      const bool locked = TryLock(page, PageBytes(), small);
+      pages[PageIndex(page)] = locked ? kPageLocked : kPageUnlocked;
+      if (!locked) unlockedBytes += PageBytes();
+    }
+  }
+
+  // Called with the lock held, after locked memory went back: pages that could not be locked
+  // before try again, small classes first.
+  void RetryUnlockedPages() {
+    if (unlockedBytes == 0) return;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t index = 0; index < nextSpan * (kSpanBytes / PageBytes()); ++index) {
+        if (pages[index] != kPageUnlocked) continue;
+        const int cls = spans[index * PageBytes() / kSpanBytes].sizeClass.load(std::memory_order_relaxed);
+        const bool small = kClassSizes[cls] <= kSmallBlockLimit;
+        if (small != (pass == 0)) continue;
+        if (!TryLock(region + index * PageBytes(), PageBytes(), small)) return;
+        pages[index] = kPageLocked;
+        unlockedBytes -= PageBytes();
+      }
+    }
+  }
+
   // Called with the lock held: makes a new span of class cls the bump source.
   bool CarveSpan(int cls) {
-    if (region == nullptr || nextSpan >= spanCount || lockRefused) return false;
+    if (region == nullptr || nextSpan >= spanCount) return false;
     char* base = region + nextSpan * kSpanBytes;
     if (mprotect(base, kSpanBytes, PROT_READ | PROT_WRITE) != 0) return false;
-    if (!LockWithinBudget(base, kSpanBytes)) {
-      mprotect(base, kSpanBytes, PROT_NONE);
-      return false;
-    }
     spans[nextSpan].sizeClass.store(static_cast<std::uint8_t>(cls), std::memory_order_release);
     ++nextSpan;
     bumpNext[cls] = base;
+    pagesReady[cls] = base;
     // Sizes such as 48 or 192 do not divide the span: the tail that holds no whole slot stays unused.
     bumpEnd[cls] = base + kSpanBytes / kClassSizes[cls] * kClassSizes[cls];
     return true;
@@ -153,6 +249,11 @@ struct CSecureHeap::Impl {
     if (bumpNext[cls] >= bumpEnd[cls] && !CarveSpan(cls)) return nullptr;
     char* slot = bumpNext[cls];
     bumpNext[cls] += kClassSizes[cls];
+    if (bumpNext[cls] > pagesReady[cls]) {
+      char* ready = region + (RoundToPages(static_cast<std::size_t>(bumpNext[cls] - region)));
+      PreparePages(cls, pagesReady[cls], ready);
+      pagesReady[cls] = ready;
+    }
     return slot;
   }
 
@@ -164,36 +265,89 @@ struct CSecureHeap::Impl {
   }
 
   void* AllocateLarge(std::size_t size) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t bytes = (size + page - 1) / page * page;
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-    madvise(block, bytes, MADV_DONTDUMP);
-    std::lock_guard<std::mutex> guard(lock);
-    if (!LockWithinBudget(block, bytes)) {
+    const std::size_t bytes = RoundToPages(size);
+    if (bytes == 0) return nullptr;
+    void* block = Reserve(bytes);
+    if (block == nullptr) return nullptr;
+    if (mprotect(block, bytes, PROT_READ | PROT_WRITE) != 0) {
       munmap(block, bytes);
       return nullptr;
     }
-    largeBlocks.emplace(block, bytes);
-    return block;
-  }
-
-  void* AllocateFallback(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(lock);
+    const bool locked = TryLock(block, bytes, false);
     try {
-      fallbackBlocks.emplace(block, size);
+      largeBlocks.emplace(block, LargeBlock{bytes, bytes, locked});
     } catch (...) {
-      std::free(block);
+      if (locked) {
+        UnlockPages(block, bytes);
+        lockedBytes -= bytes;
+      }
+      munmap(block, bytes);
       return nullptr;
     }
+    if (!locked) unlockedBytes += bytes;
     return block;
   }
 
-  void Observe(const void* block, std::size_t size) const {
-    if (FreeObserver fn = observer.load(std::memory_order_acquire))
-      fn(block, size, observerUser.load(std::memory_order_acquire));
+  // Called with the lock held: the block is no longer locked (its budget goes to others).
+  void UnlockLarge(void* block, LargeBlock& large) {
+    if (!large.locked) return;
+    UnlockPages(block, large.bytes);
+    lockedBytes -= large.bytes;
+    unlockedBytes += large.bytes;
+    large.locked = false;
+  }
+
+  // Grows a large block to at least size bytes: within its reserve where there is room, else
+  // by moving its pages into a new reserve twice the size. The bytes are never copied.
+  void* GrowLarge(void* block, std::size_t size) {
+    const std::size_t bytes = RoundToPages(size);
+    if (bytes == 0) return nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = largeBlocks.find(block);
+    if (it == largeBlocks.end()) return nullptr;
+    LargeBlock& large = it->second;
+    if (bytes <= large.bytes) return block;
+    const std::size_t added = bytes - large.bytes;
+    if (large.locked && (added > largeLockLimit || lockedBytes > largeLockLimit - added)) UnlockLarge(block, large);
+    char* tail = static_cast<char*>(block) + large.bytes;
+    // The block stays one mapping, grown with mremap only, so that it can always move whole.
+    if (bytes <= large.reserved && munmap(tail, added) == 0) {
+      void* same = mremap(block, large.bytes, bytes, 0);
+      if (same == MAP_FAILED && large.locked) {
+        UnlockLarge(block, large);
+        same = mremap(block, large.bytes, bytes, 0);
+      }
+      if (same != MAP_FAILED) {
+        (large.locked ? lockedBytes : unlockedBytes) += added;
+        large.bytes = bytes;
+        return block;
+      }
+      // Another mapping took the freed room meanwhile: what is left of the reserve goes too.
+      if (large.reserved > bytes) munmap(static_cast<char*>(block) + bytes, large.reserved - bytes);
+      large.reserved = large.bytes;
+    }
+    const std::size_t reserved = bytes > SIZE_MAX / 2 ? bytes : bytes * 2;
+    void* target = Reserve(reserved);
+    if (target == nullptr) return nullptr;
+    void* moved = mremap(block, large.bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+    if (moved == MAP_FAILED && large.locked) {
+      // The system would not lock the added pages: the block goes on unlocked.
+      UnlockLarge(block, large);
+      moved = mremap(block, large.bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+    }
+    if (moved == MAP_FAILED) {
+      munmap(target, reserved);
+      return nullptr;
+    }
+    if (large.reserved > large.bytes) munmap(tail, large.reserved - large.bytes);
+    (large.locked ? lockedBytes : unlockedBytes) += added;
+    auto node = largeBlocks.extract(it);
+    node.key() = moved;
+    node.mapped().bytes = bytes;
+    node.mapped().reserved = reserved;
+    largeBlocks.insert(std::move(node));
+    return moved;
   }
 };
 
@@ -233,7 +387,8 @@ struct CSecureHeap::ThreadCache {
 
   void Refill(CSecureHeap::Impl& impl, int cls) {
     std::lock_guard<std::mutex> guard(impl.lock);
-    for (int i = 0; i < kCacheRefill; ++i) {
+    const int count = static_cast<int>(std::clamp<std::size_t>(kCacheRefillBytes / kClassSizes[cls], 1, kCacheRefill));
+    for (int i = 0; i < count; ++i) {
       char* slot = impl.TakeSlotLocked(cls);
       if (slot == nullptr) break;
       Push(cls, slot);
@@ -262,8 +417,7 @@ void FlushCacheAtThreadExit(void*) {
   t_cacheState = CacheState::Gone;
 }
 
-CSecureHeap::ThreadCache* CacheOfThread() {
-  if (t_cacheState == CacheState::Active) return &t_cache;
+__attribute__((noinline)) CSecureHeap::ThreadCache* StartCacheOfThread() {
   if (t_cacheState == CacheState::Gone) return nullptr;
   static const bool keyMade = pthread_key_create(&g_cacheKey, &FlushCacheAtThreadExit) == 0;
   if (!keyMade || pthread_setspecific(g_cacheKey, &t_cache) != 0) return nullptr;
@@ -271,47 +425,57 @@ CSecureHeap::ThreadCache* CacheOfThread() {
   return &t_cache;
 }
 
+inline CSecureHeap::ThreadCache* CacheOfThread() {
+  if (__builtin_expect(t_cacheState == CacheState::Active, 1)) return &t_cache;
+  return StartCacheOfThread();
+}
+
 }  // namespace
 
 CSecureHeap::CSecureHeap() : CSecureHeap(Options{}) {}
 
 CSecureHeap::CSecureHeap(const Options& options) : m_impl(new Impl) {
-  m_impl->options = options;
+  Impl& impl = *m_impl;
+  impl.options = options;
+  impl.lockLimit = std::min(options.lockBudget, SystemLockLimit());
+  impl.largeLockLimit = impl.lockLimit - std::min(impl.lockLimit / 2, kSmallReserveCap);
+  if (impl.lockLimit == SIZE_MAX) impl.largeLockLimit = SIZE_MAX;
   const std::size_t spans = options.regionBytes / kSpanBytes;
   if (spans == 0) return;
-  void* region = mmap(nullptr, spans * kSpanBytes, PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (region == MAP_FAILED) return;
-  madvise(region, spans * kSpanBytes, MADV_DONTDUMP);
-  m_impl->spans.reset(new (std::nothrow) Span[spans]);
-  if (!m_impl->spans) {
-    munmap(region, spans * kSpanBytes);
-    return;
-  }
+  void* region = Reserve(spans * kSpanBytes);
+  if (region == nullptr) return;
+  impl.spans.reset(new (std::nothrow) Span[spans]);
   const std::size_t granuleBytes = spans * kSpanBytes >> kGranuleShift;
+  const std::size_t pageStateBytes = spans * kSpanBytes / PageBytes();
   void* granules = mmap(nullptr, granuleBytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (granules == MAP_FAILED) {
+  void* pages = mmap(nullptr, pageStateBytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (!impl.spans || granules == MAP_FAILED || pages == MAP_FAILED) {
+    if (granules != MAP_FAILED) munmap(granules, granuleBytes);
+    if (pages != MAP_FAILED) munmap(pages, pageStateBytes);
     munmap(region, spans * kSpanBytes);
-    m_impl->spans.reset();
+    impl.spans.reset();
     return;
   }
-  m_impl->granules = static_cast<std::atomic<std::uint8_t>*>(granules);
-  m_impl->granuleBytes = granuleBytes;
-  m_impl->region = static_cast<char*>(region);
-  m_impl->spanCount = spans;
-  m_region = m_impl->region;
+  impl.granules = static_cast<std::atomic<std::uint8_t>*>(granules);
+  impl.granuleBytes = granuleBytes;
+  impl.pages = static_cast<std::uint8_t*>(pages);
+  impl.pageStateBytes = pageStateBytes;
+  impl.region = static_cast<char*>(region);
+  impl.spanCount = spans;
+  m_region = impl.region;
   m_regionBytes = spans * kSpanBytes;
-  m_spanClasses = &m_impl->spans[0].sizeClass;
-  m_granules = m_impl->granules;
+  m_spanClasses = &impl.spans[0].sizeClass;
+  m_granules = impl.granules;
 }
 
 CSecureHeap::~CSecureHeap() {
   Impl& impl = *m_impl;
   if (impl.granules != nullptr) munmap(impl.granules, impl.granuleBytes);
+  if (impl.pages != nullptr) munmap(impl.pages, impl.pageStateBytes);
   if (impl.region != nullptr) munmap(impl.region, impl.spanCount * kSpanBytes);
-  for (const auto& [block, bytes] : impl.largeBlocks) munmap(const_cast<void*>(block), bytes);
-  for (const auto& [block, size] : impl.fallbackBlocks) std::free(const_cast<void*>(block));
+  for (const auto& [block, large] : impl.largeBlocks) munmap(const_cast<void*>(block), large.reserved);
   delete m_impl;
 }
 
@@ -323,16 +487,14 @@ CSecureHeap& CSecureHeap::CreateProcessHeap() {
 }
 
 void* CSecureHeap::Allocate(std::size_t size) {
-  if (m_failAfter.load(std::memory_order_relaxed) >= 0 && !TakeInjectedAllowance()) return nullptr;
+  if (__builtin_expect(m_failAfter.load(std::memory_order_relaxed) >= 0, 0) && !TakeInjectedAllowance())
+    return nullptr;
   Impl& impl = *m_impl;
   const int cls = ClassOf(size);
-  if (cls < 0) {
-    if (void* block = impl.AllocateLarge(size)) return block;
-    return impl.AllocateFallback(size);
-  }
+  if (cls < 0) return impl.AllocateLarge(size);
   char* slot = nullptr;
   ThreadCache* cache = m_usesThreadCache ? CacheOfThread() : nullptr;
-  if (cache != nullptr) {
+  if (__builtin_expect(cache != nullptr, 1)) {
     slot = cache->Pop(cls);
     if (slot == nullptr) {
       cache->Refill(impl, cls);
@@ -342,7 +504,8 @@ void* CSecureHeap::Allocate(std::size_t size) {
     std::lock_guard<std::mutex> guard(impl.lock);
     slot = impl.TakeSlotLocked(cls);
   }
-  if (slot == nullptr) return impl.AllocateFallback(size);
+  // With the region used up, a block gets a mapping of its own.
+  if (slot == nullptr) return impl.AllocateLarge(size);
   m_granules[static_cast<std::size_t>(slot - m_region) >> kGranuleShift].store(kSlotInUse, std::memory_order_relaxed);
   CORVELLA_UNPOISON(slot, size);
   CORVELLA_POISON(slot + size, kClassSizes[cls] - size);
@@ -357,47 +520,61 @@ bool CSecureHeap::Free(void* block) {
   if (cls == kNoClass) return false;
   std::atomic<std::uint8_t>& state = m_granules[offset >> kGranuleShift];
   if (state.load(std::memory_order_relaxed) != kSlotInUse) return false;
-  CORVELLA_UNPOISON(block, kClassSizes[cls]);
-  Impl& impl = *m_impl;
-  impl.Observe(block, kClassSizes[cls]);
+  const std::size_t slotBytes = kClassSizes[cls];
+  CORVELLA_UNPOISON(block, slotBytes);
+  if (FreeObserver fn = m_observer.load(std::memory_order_acquire))
+    fn(block, slotBytes, m_observerUser.load(std::memory_order_acquire));
+  Wipe(block, slotBytes);
   state.store(kSlotFree, std::memory_order_relaxed);
   char* slot = static_cast<char*>(block);
   ThreadCache* cache = m_usesThreadCache ? CacheOfThread() : nullptr;
-  if (cache != nullptr) {
+  if (__builtin_expect(cache != nullptr, 1)) {
     cache->Push(cls, slot);
-    if (cache->counts[cls] > kCacheLimit) cache->Drain(impl, cls);
+    if (cache->counts[cls] > kCacheLimit) cache->Drain(*m_impl, cls);
   } else {
-    std::lock_guard<std::mutex> guard(impl.lock);
-    impl.PushFreeLocked(cls, slot);
+    std::lock_guard<std::mutex> guard(m_impl->lock);
+    m_impl->PushFreeLocked(cls, slot);
   }
-  CORVELLA_POISON(slot + sizeof(FreeSlot), kClassSizes[cls] - sizeof(FreeSlot));
+  CORVELLA_POISON(slot + sizeof(FreeSlot), slotBytes - sizeof(FreeSlot));
   return true;
 }
 
-// Blocks outside the region of small blocks: large mappings and plain-heap blocks.
+// Large blocks, outside the region of small blocks.
 bool CSecureHeap::FreeSlow(void* block) {
   if (block == nullptr) return false;
   Impl& impl = *m_impl;
   std::unique_lock<std::mutex> guard(impl.lock);
-  if (auto it = impl.largeBlocks.find(block); it != impl.largeBlocks.end()) {
-    const std::size_t bytes = it->second;
-    impl.largeBlocks.erase(it);
-    impl.lockedBytes -= bytes;
-    guard.unlock();
-    impl.Observe(block, bytes);
-    UnlockPages(block, bytes);
-    munmap(block, bytes);
-    return true;
+  auto it = impl.largeBlocks.find(block);
+  if (it == impl.largeBlocks.end()) return false;
+  const LargeBlock large = it->second;
+  impl.largeBlocks.erase(it);
+  if (large.locked) {
+    impl.lockedBytes -= large.bytes;
+    impl.RetryUnlockedPages();
+  } else {
+    impl.unlockedBytes -= large.bytes;
   }
-  if (auto it = impl.fallbackBlocks.find(block); it != impl.fallbackBlocks.end()) {
-    const std::size_t size = it->second;
-    impl.fallbackBlocks.erase(it);
-    guard.unlock();
-    impl.Observe(block, size);
-    std::free(block);
-    return true;
-  }
-  return false;
+  guard.unlock();
+  if (FreeObserver fn = m_observer.load(std::memory_order_acquire))
+    fn(block, large.bytes, m_observerUser.load(std::memory_order_acquire));
+  Wipe(block, large.bytes);
+  if (large.locked) UnlockPages(block, large.bytes);
+  munmap(block, large.reserved);
+  return true;
+}
+
+void* CSecureHeap::Reallocate(void* block, std::size_t keep, std::size_t size) {
+  if (block == nullptr) return Allocate(size);
+  const std::size_t usable = UsableSize(block);
+  if (usable == 0) return nullptr;
+  if (size <= usable) return block;
+  if (m_failAfter.load(std::memory_order_relaxed) >= 0 && !TakeInjectedAllowance()) return nullptr;
+  if (!m_impl->InRegion(block)) return m_impl->GrowLarge(block, size);
+  void* grown = Allocate(size);
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, block, std::min(keep, usable));
+  Free(block);
+  return grown;
 }
 
 bool CSecureHeap::TakeInjectedAllowance() {
@@ -416,11 +593,10 @@ bool CSecureHeap::Contains(const void* address) const {
   if (impl.InRegion(address)) return true;
   const auto addr = reinterpret_cast<std::uintptr_t>(address);
   std::lock_guard<std::mutex> guard(impl.lock);
-  for (const auto* blocks : {&impl.largeBlocks, &impl.fallbackBlocks})
-    for (const auto& [block, bytes] : *blocks) {
-      const auto begin = reinterpret_cast<std::uintptr_t>(block);
-      if (addr >= begin && addr < begin + bytes) return true;
-    }
+  for (const auto& [block, large] : impl.largeBlocks) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    if (addr >= begin && addr - begin < large.reserved) return true;
+  }
   return false;
 }
 
@@ -434,26 +610,35 @@ std::size_t CSecureHeap::UsableSize(const void* block) const {
     return state->load(std::memory_order_relaxed) == kSlotInUse ? kClassSizes[cls] : 0;
   if (impl.InRegion(block)) return 0;
   std::lock_guard<std::mutex> guard(impl.lock);
-  if (auto it = impl.largeBlocks.find(block); it != impl.largeBlocks.end()) return it->second;
-  if (auto it = impl.fallbackBlocks.find(block); it != impl.fallbackBlocks.end())
-    return std::max<std::size_t>(it->second, 1);
-  return 0;
+  auto it = impl.largeBlocks.find(block);
+  return it != impl.largeBlocks.end() ? it->second.bytes : 0;
 }
 
 bool CSecureHeap::IsLocked(const void* block) const {
   const Impl& impl = *m_impl;
   int cls = 0;
-  if (impl.SlotState(block, &cls) != nullptr) return true;
   std::lock_guard<std::mutex> guard(impl.lock);
-  return impl.largeBlocks.count(block) != 0;
+  if (impl.SlotState(block, &cls) != nullptr) {
+    const char* first = static_cast<const char*>(block);
+    for (std::size_t index = impl.PageIndex(first); index <= impl.PageIndex(first + kClassSizes[cls] - 1); ++index)
+      if (impl.pages[index] != kPageLocked) return false;
+    return true;
+  }
+  auto it = impl.largeBlocks.find(block);
+  return it != impl.largeBlocks.end() && it->second.locked;
+}
+
+bool CSecureHeap::AllLocked() const {
+  std::lock_guard<std::mutex> guard(m_impl->lock);
+  return m_impl->unlockedBytes == 0;
 }
 
 CSecureHeap::Stats CSecureHeap::GetStats() const {
   std::lock_guard<std::mutex> guard(m_impl->lock);
-  return {m_impl->lockedBytes, m_impl->largeBlocks.size(), m_impl->fallbackBlocks.size()};
+  return {m_impl->lockedBytes, m_impl->unlockedBytes, m_impl->largeBlocks.size()};
 }
 
 void CSecureHeap::SetFreeObserver(FreeObserver observer, void* user) {
-  m_impl->observerUser.store(user, std::memory_order_release);
-  m_impl->observer.store(observer, std::memory_order_release);
+  m_observerUser.store(user, std::memory_order_release);
+  m_observer.store(observer, std::memory_order_release);
 }

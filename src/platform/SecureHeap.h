@@ -1,16 +1,20 @@
 // CSecureHeap: the process-wide allocator for every buffer that may hold a secret.
 //
-// Blocks live in pages that are locked in RAM (never swapped) and left out of core dumps.
-// Small blocks come from size classes carved out of 64 KiB spans of one reserved address
-// range, so that "is this pointer ours?" is a range check plus a per-slot state byte; a
-// pointer the heap did not hand out (or hands back twice) is recognised and ignored. Large
-// blocks get their own locked mapping. When the system refuses to lock more memory, blocks
-// come from the plain heap instead (still tracked, so ownership checks keep working).
+// Every block comes from memory the heap maps itself, which is left out of core dumps and
+// overwritten with zeros when a block is released. Small blocks come from size classes carved
+// out of 64 KiB spans of one reserved address range, so that "is this pointer ours?" is a
+// range check plus a per-slot state byte; a pointer the heap did not hand out (or hands back
+// twice) is recognised and ignored. Large blocks get a mapping of their own, which grows in
+// place (the pages move, the bytes are not copied).
+//
+// Locking in RAM is best effort, page by page: a page the system refuses to lock still serves
+// (out of dumps, only swappable), and later pages try again. Small blocks, the size of
+// passwords and keys, may use the whole lock budget; larger blocks leave a share of it to them.
 // Each thread keeps a small cache of free slots so the common path takes no lock.
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class CSecureHeap {
@@ -21,13 +25,13 @@ class CSecureHeap {
   };
 
   struct Stats {
-    std::size_t lockedBytes;     // bytes of spans and large blocks locked so far
-    std::size_t largeBlocks;     // live large blocks
-    std::size_t fallbackBlocks;  // live blocks taken from the plain heap
+    std::size_t lockedBytes;    // bytes of small-block pages and large blocks locked now
+    std::size_t unlockedBytes;  // bytes in use that could not be locked
+    std::size_t largeBlocks;    // live large blocks
   };
 
-  // Called for each block handed back, before its memory is reused: lets tests check the
-  // content a block had when it was released.
+  // Called for each block handed back, before its memory is wiped and reused: lets tests check
+  // the content a block had when it was released.
   using FreeObserver = void (*)(const void* block, std::size_t size, void* user);
 
   explicit CSecureHeap(const Options& options);
@@ -46,13 +50,21 @@ class CSecureHeap {
   void* Allocate(std::size_t size);
   // Returns false, and does nothing, for null and for pointers this heap does not own.
   bool Free(void* block);
+  // A block of at least size bytes holding the first keep bytes of block, which is released
+  // (and so wiped) when the contents had to move. Large blocks grow in place without copying. Null,
+  // with block untouched, when no memory can be had or block is not this heap's; a null block
+  // allocates.
+  void* Reallocate(void* block, std::size_t keep, std::size_t size);
   bool Owns(const void* block) const;
   // Bytes usable at block (at least what was asked for); 0 for a pointer it does not own.
   std::size_t UsableSize(const void* block) const;
-  // True when block lies in memory this heap has locked.
+  // True when every page of block is locked in RAM.
   bool IsLocked(const void* block) const;
-  // True when address lies anywhere in memory this heap manages (a live or free block, or
-  // its bookkeeping-free reserve): lets a scan of the process tell secure memory apart.
+  // True while every page that holds blocks is locked in RAM (false once a page or a large
+  // block in use could not be locked).
+  bool AllLocked() const;
+  // True when address lies anywhere in memory this heap manages (a live or free block, or its
+  // reserve): lets a scan of the process tell secure memory apart.
   bool Contains(const void* address) const;
 
   // Fault injection for tests: after `allocations` further successful allocations, every
@@ -77,6 +89,8 @@ class CSecureHeap {
   std::atomic<std::uint8_t>* m_granules = nullptr;           // slot states, 16 bytes each
   bool m_usesThreadCache = false;
   std::atomic<long> m_failAfter{-1};
+  std::atomic<FreeObserver> m_observer{nullptr};
+  std::atomic<void*> m_observerUser{nullptr};
   Impl* m_impl;
   friend struct ThreadCache;
 };

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,18 +106,26 @@ TEST_F(CorvellaDiagTool, CtrlCDuringAFolderEndsTheReportWithTheCancelEnding) {
       ::close(fd);
     }
   }
-  // The report goes into a pipe that is read only after the signal: its lines for the home
-  // folder are far more than a pipe holds, so the tool is held inside that folder until then.
+  // The report is read up to the first file line of the home folder and then left in its pipe:
+  // the folder's further lines are far more than a pipe holds, so from then on the tool is held
+  // inside that folder, past its first file, until the signal has come.
   const std::string statusFile = Path("status.txt");
   int output = -1;
   const pid_t pid = StartProgram({CORVELLA_DIAG_TOOL}, {"HOME=" + home}, &output, statusFile.c_str());
   ASSERT_GT(pid, 0);
-  const std::string listing = "Checking directory \"" + home + "/\"...";
+  const std::string firstFileLine = "\r\n" + home + "/folder";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ReadFile(statusFile).find(listing) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::string report;
+  while (report.find(firstFileLine) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{output, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char chunk[4096];
+    const ssize_t got = ::read(output, chunk, sizeof chunk);
+    if (got <= 0) break;
+    report.append(chunk, static_cast<std::size_t>(got));
+  }
   ::kill(pid, SIGINT);
-  const std::string report = ReadToEnd(output);
+  report += ReadToEnd(output);
   EXPECT_EQ(WaitExitCode(pid), 40);
 
   const std::vector<std::string> lines = CrLfLines(report);

@@ -120,6 +120,7 @@ class CFixedDiagnosticsSource : public CSystemDiagnosticsSource {
     system.versionRecord.csdVersion = "Service Pack 1";
     system.ipAddressWan = "62.1.2.3";
     system.ipAddressLan = "62.1.2.3";
+    system.secureMemoryLocked = true;
 
     user.userName = "anna";
     user.isAdmin = 1;

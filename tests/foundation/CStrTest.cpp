@@ -258,6 +258,39 @@ TEST(CStr, ConcatenationAndAppend) {
   EXPECT_EQ(text.GetLength(), 8);
 }
 
+TEST(CStr, AppendingGrowsGeometrically) {
+  // Growing to the exact size on every call would release one block per line.
+  int released = 0;
+  CSecureHeap::Process().SetFreeObserver([](const void*, std::size_t, void* user) { ++*static_cast<int*>(user); },
+                                         &released);
+  CStr report("[Report]\r\n");
+  std::string expected = "[Report]\r\n";
+  for (int i = 0; i < 10000; ++i) {
+    const std::string line = "line " + std::to_string(i) + " of the report\r\n";
+    report.Append(line.c_str());
+    expected += line;
+  }
+  CSecureHeap::Process().SetFreeObserver(nullptr, nullptr);
+  EXPECT_LT(released, 40);
+  EXPECT_EQ(report.GetLength(), static_cast<int>(expected.size()));
+  EXPECT_EQ(std::string(report), expected);
+  // Every other operation still gives an exact-size copy.
+  EXPECT_EQ(CStr(report).GetLength(), report.GetLength());
+}
+
+TEST(CStr, ReleaseWipesTheWholeBufferNotOnlyTheText) {
+  CStr text;
+  char* buffer = text.GetBuffer(32);
+  ASSERT_NE(buffer, nullptr);
+  std::strcpy(buffer, "correct horse battery staple");
+  buffer[7] = '\0';  // the writer cut its text short; the rest still sits in the buffer
+  ReleaseWatch watch(buffer, 33);
+  text.ReleaseBuffer();
+  EXPECT_STREQ(text, "correct");
+  ASSERT_TRUE(watch.Released());
+  EXPECT_EQ(watch.Content(), std::string(33, '\0'));
+}
+
 TEST(CStr, FormattingTruncatesAtTheWorkBuffer) {
   EXPECT_STREQ(StrFormat("%s-%d-%lu", "x", -5, 7ul), "x--5-7");
   CStr target("old");
