@@ -15,6 +15,37 @@ unsigned AlphabetSize(bool uppercase, bool lowercase, bool numbers, bool special
          (numbers ? kNumberAlphabet : 0) + (special ? kSpecialAlphabet : 0);
 }
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Bytes of the well-formed UTF-8 character at text, or 0 when the bytes there do not form one
+// (a stray continuation byte, an overlong form, a surrogate, a value above U+10FFFF or a
+// sequence cut short). Reads no byte past a NUL: a NUL is never a continuation byte.
+unsigned Utf8CharacterBytes(const unsigned char* text) {
+  const unsigned char lead = text[0];
+  if (lead < 0x80) return 1;
+  // The range the second byte must lie in depends on the lead byte.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  unsigned length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text[1] < low || text[1] > high) return 0;
+  for (unsigned i = 2; i < length; ++i)
+    if (!IsContinuation(text[i])) return 0;
+  return length;
+}
+
 }  // namespace
 
 unsigned QualityBits(unsigned alphabetSize, unsigned length) {
@@ -34,9 +65,12 @@ unsigned GetPasswordQualityBits(const char* password) {
   bool numbers = false;
   bool special = false;
   unsigned length = 0;
-  // One pass, no copy: the text is a secret and is rated on every keystroke.
-  for (const char* p = password; *p != '\0'; ++p, ++length) {
-    const signed char c = static_cast<signed char>(*p);
+  // One pass over the characters, no copy: the text is a secret and is rated on every
+  // keystroke. A byte that starts no well-formed character counts as one character of its own,
+  // so broken text is rated, never skipped.
+  const auto* p = reinterpret_cast<const unsigned char*>(password);
+  while (*p != '\0') {
+    const unsigned char c = *p;
     if (c >= 'A' && c <= 'Z') {
       uppercase = true;
     } else if (c >= 'a' && c <= 'z') {
@@ -46,6 +80,9 @@ unsigned GetPasswordQualityBits(const char* password) {
     } else {
       special = true;
     }
+    const unsigned bytes = Utf8CharacterBytes(p);
+    p += bytes != 0 ? bytes : 1;
+    ++length;
   }
   return QualityBits(AlphabetSize(uppercase, lowercase, numbers, special), length);
 }

@@ -2,10 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -58,20 +60,64 @@ void FillFromClock(std::uint8_t* target) {
   CSha1::Hash(&material, sizeof material, target);
 }
 
+// Forks of this process, counted in each child by the fork handler.
+std::atomic<std::uint32_t> g_forkGeneration{0};
+// The lock of the process pool while the pool exists. A fork while another thread holds it
+// would leave the child's copy locked for good, so the fork handlers take it around fork and
+// release it on both sides.
+std::atomic<std::mutex*> g_processPoolLock{nullptr};
+
+void BeforeFork() {
+  if (std::mutex* lock = g_processPoolLock.load()) lock->lock();
+}
+
+void AfterForkInParent() {
+  if (std::mutex* lock = g_processPoolLock.load()) lock->unlock();
+}
+
+void AfterForkInChild() {
+  g_forkGeneration.fetch_add(1);
+  if (std::mutex* lock = g_processPoolLock.load()) lock->unlock();
+}
+
+void InstallForkHandlers() {
+  static std::once_flag once;
+  // Without handlers the change of process id still tells a child, so a failure is not fatal.
+  std::call_once(once, [] { pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild); });
+}
+
 }  // namespace
 
-CRandomPool::CRandomPool() : m_nCounter(0) {
+CRandomPool::CRandomPool() : m_nCounter(0), m_nProcess(getpid()), m_nForkGeneration(0) {
+  InstallForkHandlers();
+  m_nForkGeneration = g_forkGeneration.load();
   AllocBinary(kStateSize);
   if (State() != nullptr && !ReadSystemRandom(State(), kStateSize)) FillFromClock(State());
 }
 
 CRandomPool::~CRandomPool() {
+  std::mutex* lock = &m_mutex;
+  g_processPoolLock.compare_exchange_strong(lock, nullptr);
   if (State() != nullptr) explicit_bzero(State(), GetLength());
 }
 
 CRandomPool& CRandomPool::Process() {
   static CRandomPool pool;
+  static const bool registered = (g_processPoolLock.store(&pool.m_mutex), true);
+  (void)registered;
   return pool;
+}
+
+void CRandomPool::RenewAfterForkLocked() {
+  const pid_t process = getpid();
+  const std::uint32_t generation = g_forkGeneration.load();
+  if (process == m_nProcess && generation == m_nForkGeneration) return;
+  m_nProcess = process;
+  m_nForkGeneration = generation;
+  std::uint8_t fresh[kStateSize];
+  if (!ReadSystemRandom(fresh, sizeof fresh)) FillFromClock(fresh);
+  MixLocked(fresh, sizeof fresh);
+  explicit_bzero(fresh, sizeof fresh);
 }
 
 void CRandomPool::MixLocked(const void* data, std::size_t length) {
@@ -117,17 +163,20 @@ CVariant CRandomPool::DrawLocked(unsigned count) {
 
 void CRandomPool::AddEntropy(const CVariant& data) {
   const std::lock_guard<std::mutex> lock(m_mutex);
+  RenewAfterForkLocked();
   const void* bytes = data.GetData();
   MixLocked(bytes, bytes != nullptr ? data.GetLength() : 0);
 }
 
 CVariant CRandomPool::GetRandom(unsigned count) {
   const std::lock_guard<std::mutex> lock(m_mutex);
+  RenewAfterForkLocked();
   return DrawLocked(count);
 }
 
 CVariant CRandomPool::GetRandomBytes(unsigned count, const CVariant* extra) {
   const std::lock_guard<std::mutex> lock(m_mutex);
+  RenewAfterForkLocked();
   if (extra != nullptr) {
     const void* bytes = extra->GetData();
     MixLocked(bytes, bytes != nullptr ? extra->GetLength() : 0);

@@ -6,7 +6,15 @@
 // The state is a secret: it lives in the variant's buffer from the secure allocator and is
 // overwritten when the pool goes. Every operation holds the pool's lock, so threads of a
 // product may draw from the one pool at the same time.
+//
+// A forked child starts with a copy of its parent's pool; before the child's first use the
+// pool mixes in fresh bytes from the operating system, so parent and children (and two
+// children of one parent) never draw the same bytes. A fork is recognised both by the fork
+// handler the pool installs and by a change of process id (a child made by the clone system
+// call without the C library's fork runs no fork handlers).
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <mutex>
@@ -38,12 +46,16 @@ class CRandomPool : protected CVariant {
   CVariant GetRandomBytes(unsigned count, const CVariant* extra);
 
  private:
+  // Mixes fresh system randomness into a state inherited across fork.
+  void RenewAfterForkLocked();
   void MixLocked(const void* data, std::size_t length);
   CVariant DrawLocked(unsigned count);
   std::uint8_t* State() { return static_cast<std::uint8_t*>(GetData()); }
 
   std::uint32_t m_nCounter;
   std::mutex m_mutex;
+  pid_t m_nProcess;                // process whose fresh material the state holds
+  std::uint32_t m_nForkGeneration;  // forks seen by the fork handler when it was mixed
 
   // Tests read the state and counter through it.
   friend class RandomPoolProbe;

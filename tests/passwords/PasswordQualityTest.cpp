@@ -46,8 +46,9 @@ TEST(PasswordQualityTest, TypedPasswordsRateByTheirCharacterClasses) {
       {"abcdEFGH", 45},                          // 8 x log2(50)
       {"ab12", 20},                              // 4 x log2(35)
       {"aB3$", 25},                              // 4 x log2(79)
-      {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", 33},  // one accented byte eight times: special only
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 33},  // the same letter as UTF-8: eight special bytes
+      {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", 33},  // eight bytes that are no UTF-8: eight specials
+      // Four "é" are four characters, not the eight bytes UTF-8 spends on them: 4 x log2(19).
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 16},
       {"pass word", 49},                         // the space counts as special: 9 x log2(44)
       {"\x01\x7F", 8},                           // control bytes are special
   };
@@ -56,6 +57,44 @@ TEST(PasswordQualityTest, TypedPasswordsRateByTheirCharacterClasses) {
     EXPECT_EQ(GetPasswordQualityBits(c.password), c.bits);
   }
   EXPECT_EQ(GetPasswordQualityBits(nullptr), 0u);
+}
+
+TEST(PasswordQualityTest, TypedPasswordsCountUtf8Characters) {
+  struct Case {
+    const char* name;
+    const char* password;
+    unsigned bits;
+    int sentence;
+  };
+  const Case cases[] = {
+      {"eight accented letters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 33, 9112},
+      {"eight euro signs", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+       33, 9112},
+      {"paragraph sign among the four classes", "Passwort\xC2\xA7" "1", 63, 9113},  // 10 x log2(79)
+      {"an emoji counts once", "\xF0\x9F\x98\x80", 4, 9111},
+      {"letters and an emoji", "abc\xF0\x9F\x98\x80", 21, 9112},  // 4 x log2(44)
+      {"an invalid byte after a letter", "\xC3\xA9\xFF", 8, 9111},      // 2 x log2(19)
+      {"stray continuation bytes", "\x80\xBF", 8, 9111},
+      {"overlong slash", "\xC0\xAF", 8, 9111},
+      {"encoded surrogate", "\xED\xA0\x80", 12, 9112},                  // 3 x log2(19)
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 16, 9112},
+      {"a sequence broken by a letter", "\xE2\x82" "a", 16, 9112},          // 3 x log2(44)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned bits = GetPasswordQualityBits(c.password);
+    EXPECT_EQ(bits, c.bits);
+    EXPECT_EQ(GetPasswordQualityTextId(bits), c.sentence);
+  }
+
+  // A typed password and the generator's properties with the same classes and length agree
+  // when the special character takes more than one byte.
+  const PasswordProperties fourClasses{10, 1, 1, 1, 1};
+  EXPECT_EQ(GetPasswordQualityBits("Passwort\xC2\xA7" "1"), GetPropertiesQualityBits(&fourClasses));
+
+  // A sequence cut short by the terminator: the bytes behind it are never read.
+  const char truncated[] = "a\xE2\x82\0ZZZZ9999";
+  EXPECT_EQ(GetPasswordQualityBits(truncated), 16u);  // "a" and two invalid bytes: 3 x log2(44)
 }
 
 TEST(PasswordQualityTest, GeneratorPropertiesRateLikeTypedPasswords) {

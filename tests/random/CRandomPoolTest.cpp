@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -9,8 +14,29 @@
 #include <vector>
 
 #include "random/RandomPoolProbe.h"
+#include "support/ChildProcess.h"
 
 namespace {
+
+// A child made by the clone system call directly: the C library's fork handlers do not run in it.
+pid_t CloneWithoutForkHandlers() { return static_cast<pid_t>(::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0)); }
+
+// The next 20 bytes of pool as drawn in a child; empty when the child failed. The child gives
+// up after a few seconds instead of hanging on a lock it inherited.
+Bytes DrawInChild(CRandomPool& pool, pid_t (*makeChild)()) {
+  std::string drawn;
+  const int code = RunForked(
+      [&pool](int output) {
+        alarm(10);
+        const CVariant out = pool.GetRandom(20);
+        const auto* data = static_cast<const char*>(out.GetData());
+        if (data == nullptr || out.GetLength() != 20) return 1;
+        return write(output, data, 20) == 20 ? 0 : 1;
+      },
+      &drawn, makeChild);
+  EXPECT_EQ(code, 0);
+  return code == 0 ? Bytes(reinterpret_cast<const std::uint8_t*>(drawn.data()), drawn.size()) : Bytes();
+}
 
 TEST(CRandomPool, OutputIsStateAndCounterHashedBlockByBlock) {
   CRandomPool pool;
@@ -123,6 +149,49 @@ TEST(CRandomPool, ThreadsDrawingAtOnceNeverShareABlock) {
   std::set<Bytes> got;
   for (const auto& list : drawn) got.insert(list.begin(), list.end());
   EXPECT_EQ(got, expected);
+}
+
+TEST(CRandomPool, ForkedChildrenDrawFreshBytes) {
+  struct Case {
+    const char* name;
+    pid_t (*makeChild)();
+  };
+  const Case cases[] = {{"fork", ::fork}, {"clone without fork handlers", CloneWithoutForkHandlers}};
+  CRandomPool local;
+  for (CRandomPool* pool : {&local, &CRandomPool::Process()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (pool == &local ? ", own pool" : ", process pool"));
+      const Bytes state = RandomPoolProbe::State(*pool);
+      const std::uint32_t counter = RandomPoolProbe::Counter(*pool);
+      const Bytes first = DrawInChild(*pool, c.makeChild);
+      const Bytes second = DrawInChild(*pool, c.makeChild);
+      const Bytes parent = BytesOf(pool->GetRandom(20));
+      ASSERT_EQ(first.size(), 20u);
+      ASSERT_EQ(second.size(), 20u);
+      EXPECT_NE(first, second);
+      EXPECT_NE(first, parent);
+      EXPECT_NE(second, parent);
+      // The parent's pool goes on as if nothing happened.
+      EXPECT_EQ(parent, ExpectedBlock(state, counter));
+      EXPECT_EQ(RandomPoolProbe::State(*pool), state);
+    }
+  }
+}
+
+TEST(CRandomPool, ChildForkedWhileAnotherThreadDrawsCanDraw) {
+  CRandomPool& pool = CRandomPool::Process();
+  std::atomic<bool> stop{false};
+  std::thread drawer([&] {
+    while (!stop.load()) pool.GetRandom(200);
+  });
+  // The other thread holds the pool's lock most of the time; a child that inherited it locked
+  // would wait for ever (and end by its alarm).
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(DrawInChild(pool, ::fork).size(), 20u);
+  }
+  stop.store(true);
+  drawer.join();
 }
 
 }  // namespace

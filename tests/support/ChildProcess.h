@@ -1,5 +1,7 @@
 // Starting helper programs from tests: posix_spawn with an argument vector (never a shell), so
-// that it is safe from a process that runs a QApplication and threads.
+// that it is safe from a process that runs a QApplication and threads. RunForked runs a piece
+// of the test itself in a copy of the test process, for what only a copy can show (state
+// inherited across fork, resource limits that must not hit the test runner).
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,4 +71,45 @@ inline std::string ReadToEnd(int fd) {
   while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
   close(fd);
   return text;
+}
+
+// Runs body in a child made by makeChild (fork unless told otherwise) and collects what body
+// writes to the descriptor it is given into *output. The child ends with body's result as its
+// exit code (97 when body throws), without running the test process's exit handlers. Returns the exit code as
+// WaitExitCode does; -1 when no child could be made.
+inline int RunForked(const std::function<int(int output)>& body, std::string* output,
+                     pid_t (*makeChild)() = ::fork) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = makeChild();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    close(pipeFds[0]);
+    // Whatever happens, the child never returns into the test runner's copy.
+    int code = 97;
+    try {
+      code = body(pipeFds[1]);
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  close(pipeFds[1]);
+  const std::string text = ReadToEnd(pipeFds[0]);
+  if (output != nullptr) *output = text;
+  return WaitExitCode(pid);
+}
+
+// Writes all of text to fd; false when the descriptor refuses it.
+inline bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
 }
