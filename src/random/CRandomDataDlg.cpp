@@ -1,12 +1,9 @@
 #include "CRandomDataDlg.h"
 
-#include <QLabel>
-#include <memory>
-
 #include "CRandomPool.h"
 #include "corvella/Help.h"
-#include "corvella/Resources.h"
 #include "dialogs/ApplyUIContext.h"
+#include "dialogs/WindowUtils.h"
 
 namespace {
 
@@ -27,8 +24,7 @@ CRandomDataDlg::CRandomDataDlg(const CUIContext* context, unsigned requestedByte
 BOOL CRandomDataDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ApplyUIContext(this, &m_context, 0, 0);
-  const std::unique_ptr<CorvellaBitmap, void (*)(HBITMAP)> bitmap(Corvella_LoadBitmap(kBitmap), Corvella_DeleteBitmap);
-  CDlgItem(GetSafeHwnd()->findChild<QLabel*>(QLatin1String(kBitmapName))).SetBitmap(bitmap.get());
+  ShowResourceBitmap(GetSafeHwnd(), kBitmapName, kBitmap);
   Item(kProgress).SetRange(0, CMouseSampler::kSamplesNeeded);
   Item(kProgress).SetPos(0);
   Item(IDOK).Enable(FALSE);

@@ -46,34 +46,41 @@ TEST(DialogMouseTest, MovesOverTheWindowAndItsStaticsReachTheDialogOthersDoNot) 
   }
 }
 
-// A wizard's first page steps aside while the second runs modally, then comes back; its own
-// loop ends only with EndDialog.
+// A wizard's first page steps aside while the second runs modally; its own loop ends only with
+// EndDialog: after it came back, or while it is still hidden.
 TEST(DialogHideTest, AHiddenModalDialogKeepsItsLoopUntilEndDialog) {
-  ProbeDialog first;
-  int nestedResult = 0;
-  bool hiddenMeanwhile = false;
-  first.m_onCommand = [&](ProbeDialog& self, int id, int code) {
-    if (id != 1003 || code != BN_CLICKED) return;
-    EXPECT_TRUE(self.ShowWindow(SW_HIDE));
-    ProbeDialog second(60002, self.GetSafeHwnd());
-    second.m_onInit = [&](ProbeDialog&) { hiddenMeanwhile = !self.GetSafeHwnd()->isVisible(); };
-    nestedResult = second.DoModal();
-    self.ShowWindow(SW_SHOW);
-  };
-  DialogDriver driver;
-  driver.WaitForModal({.templateId = 60001})
-      .Click(1003)
-      .WaitForModal({.templateId = 60002})
-      .Do([](DriverWindow& w) { EXPECT_TRUE(w.Window()->isVisible()); })
-      .Click(IDOK)
-      .WaitForModal({.templateId = 60001, .isNew = false})
-      .Do([](DriverWindow& w) { EXPECT_TRUE(w.Window()->isVisible()); })
-      .Click(IDCANCEL);
-  EXPECT_EQ(first.DoModal(), IDCANCEL);
-  EXPECT_TRUE(driver.Finished());
-  EXPECT_TRUE(hiddenMeanwhile);
-  EXPECT_EQ(nestedResult, IDOK);
-  EXPECT_EQ(first.m_destroyed, 1);
+  for (const bool endWhileHidden : {false, true}) {
+    SCOPED_TRACE(endWhileHidden ? "ended while hidden" : "shown again, then ended");
+    ProbeDialog first;
+    int nestedResult = 0;
+    bool hiddenMeanwhile = false;
+    first.m_onCommand = [&](ProbeDialog& self, int id, int code) {
+      if (id != 1003 || code != BN_CLICKED) return;
+      EXPECT_TRUE(self.ShowWindow(SW_HIDE));
+      ProbeDialog second(60002, self.GetSafeHwnd());
+      second.m_onInit = [&](ProbeDialog&) { hiddenMeanwhile = !self.GetSafeHwnd()->isVisible(); };
+      nestedResult = second.DoModal();
+      if (endWhileHidden)
+        self.EndDialog(IDOK);
+      else
+        self.ShowWindow(SW_SHOW);
+    };
+    DialogDriver driver;
+    driver.WaitForModal({.templateId = 60001})
+        .Click(1003)
+        .WaitForModal({.templateId = 60002})
+        .Do([](DriverWindow& w) { EXPECT_TRUE(w.Window()->isVisible()); })
+        .Click(IDOK);
+    if (!endWhileHidden)
+      driver.WaitForModal({.templateId = 60001, .isNew = false})
+          .Do([](DriverWindow& w) { EXPECT_TRUE(w.Window()->isVisible()); })
+          .Click(IDCANCEL);
+    EXPECT_EQ(first.DoModal(), endWhileHidden ? IDOK : IDCANCEL);
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_EQ(nestedResult, IDOK);
+    EXPECT_EQ(first.m_destroyed, 1);
+  }
 }
 
 struct UpDownFixture {

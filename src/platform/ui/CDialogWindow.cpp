@@ -12,6 +12,17 @@ CDialogWindow::CDialogWindow(CDialog* dialog, QWidget* owner) : QDialog(owner), 
   setMouseTracking(true);
 }
 
+void CDialogWindow::FinishModal(int result) {
+  if (m_hiddenKeepingLoop) {
+    // QDialog leaves exec()'s loop only on the way from shown to hidden, so the window is
+    // shown again for that moment, never on screen.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    setVisible(true);
+  }
+  QDialog::done(result);
+  setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
 void CDialogWindow::HideKeepingLoop() {
   m_keepingLoop = true;
   hide();
@@ -22,8 +33,10 @@ void CDialogWindow::setVisible(bool visible) {
   if (!visible && m_keepingLoop) {
     // QDialog::setVisible(false) would also leave exec()'s loop.
     QWidget::setVisible(false);
+    m_hiddenKeepingLoop = true;
     return;
   }
+  m_hiddenKeepingLoop = false;
   QDialog::setVisible(visible);
 }
 

@@ -16,7 +16,8 @@ class CDialogWindow : public QDialog {
   void Detach() { m_dialog = nullptr; }
   // Ends the modal loop with result without asking the dialog (CDialog::EndDialog, and the
   // way out when a dialog's handlers would not close it).
-  void FinishModal(int result) { QDialog::done(result); }
+  // Ends the modal loop, also of a window hidden with HideKeepingLoop.
+  void FinishModal(int result);
   // Hides the window without ending its modal loop (QDialog's own hide ends it).
   void HideKeepingLoop();
 
@@ -37,4 +38,5 @@ class CDialogWindow : public QDialog {
  private:
   CDialog* m_dialog;
   bool m_keepingLoop = false;
+  bool m_hiddenKeepingLoop = false;
 };
