@@ -14,7 +14,7 @@ QToolButton* ArrowButton(Qt::ArrowType arrow, QWidget* parent) {
   button->setArrowType(arrow);
   button->setAutoRepeat(true);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   return button;
 }
 
@@ -35,7 +35,10 @@ CUpDownCtrl::CUpDownCtrl(QWidget* parent)
 void CUpDownCtrl::SetBuddy(QLineEdit* edit) {
   if (m_buddy != nullptr) m_buddy->removeEventFilter(this);
   m_buddy = edit;
-  if (edit != nullptr) edit->installEventFilter(this);
+  if (edit == nullptr) return;
+  edit->installEventFilter(this);
+  // The arrows stand beside the edit at its height, as one spinner.
+  setFixedSize(sizeHint());
 }
 
 void CUpDownCtrl::SetRange(int lower, int upper) {
@@ -65,7 +68,7 @@ void CUpDownCtrl::Step(int delta) {
 
 QSize CUpDownCtrl::sizeHint() const {
   const int height = m_buddy != nullptr ? m_buddy->sizeHint().height() : 2 * m_up->sizeHint().height();
-  return {qMax(16, height * 2 / 3), height};
+  return {qMax(16, height * 3 / 4), height};
 }
 
 bool CUpDownCtrl::eventFilter(QObject* watched, QEvent* event) {
