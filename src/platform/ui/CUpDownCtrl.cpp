@@ -41,6 +41,8 @@ void CUpDownCtrl::SetBuddy(QLineEdit* edit) {
   setFixedSize(sizeHint());
 }
 
+QLineEdit* CUpDownCtrl::GetBuddy() const { return qobject_cast<QLineEdit*>(m_buddy.data()); }
+
 void CUpDownCtrl::SetRange(int lower, int upper) {
   m_lower = qMin(lower, upper);
   m_upper = qMax(lower, upper);
@@ -48,9 +50,9 @@ void CUpDownCtrl::SetRange(int lower, int upper) {
 }
 
 int CUpDownCtrl::GetPos() const {
-  if (m_buddy != nullptr) {
+  if (QLineEdit* buddy = GetBuddy()) {
     bool ok = false;
-    const long long typed = m_buddy->text().trimmed().toLongLong(&ok);
+    const long long typed = buddy->text().trimmed().toLongLong(&ok);
     if (ok) return static_cast<int>(std::clamp<long long>(typed, m_lower, m_upper));
   }
   return m_position;
@@ -58,7 +60,7 @@ int CUpDownCtrl::GetPos() const {
 
 void CUpDownCtrl::SetPos(int position) {
   m_position = qBound(m_lower, position, m_upper);
-  if (m_buddy != nullptr) m_buddy->setText(QString::number(m_position));
+  if (QLineEdit* buddy = GetBuddy()) buddy->setText(QString::number(m_position));
 }
 
 void CUpDownCtrl::Step(int delta) {

@@ -23,7 +23,7 @@ class CUpDownCtrl : public QWidget {
 
   // Makes edit the buddy (null: none). Its arrow keys step the control from then on.
   void SetBuddy(QLineEdit* edit);
-  QLineEdit* GetBuddy() const { return m_buddy.data(); }
+  QLineEdit* GetBuddy() const;
 
   // The range; lower above upper is swapped. The position is clamped into it (the buddy's
   // text is left alone).
@@ -45,7 +45,8 @@ class CUpDownCtrl : public QWidget {
  private:
   QToolButton* m_up;
   QToolButton* m_down;
-  QPointer<QLineEdit> m_buddy;
+  // A QWidget pointer: the edit's events reach the filter while it is being destroyed.
+  QPointer<QWidget> m_buddy;
   int m_lower = 0;
   int m_upper = 100;
   int m_position = 0;
