@@ -14,6 +14,8 @@
 #include <cstdlib>
 
 #include "corvella/SystemInfo.h"
+#include "corvella/Resources.h"
+#include "platform/ui/CDlgItem.h"
 #include "platform/ui/WindowText.h"
 
 namespace {
@@ -129,4 +131,11 @@ QFont MakeFont(const char* face, int height, int weight, BOOL italic, BOOL under
   font.setItalic(italic != FALSE);
   font.setUnderline(underline != FALSE);
   return font;
+}
+
+void ShowResourceBitmap(HWND window, const char* objectName, int bitmapId) {
+  if (window == nullptr) return;
+  HBITMAP bitmap = Corvella_LoadBitmap(bitmapId);
+  CDlgItem(window->findChild<QLabel*>(QLatin1String(objectName))).SetBitmap(bitmap);
+  Corvella_DeleteBitmap(bitmap);
 }

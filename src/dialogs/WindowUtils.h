@@ -43,3 +43,7 @@ void SetFontRecursive(HWND window, const QFont& font);
 // height, which is taken as the same here; 0 keeps the default size), weight 0 to 1000 (400
 // normal, 700 bold; 0 normal), italic and underlined as asked.
 QFont MakeFont(const char* face, int height, int weight, BOOL italic, BOOL underline);
+
+// Shows bitmap number bitmapId of the library's resources in the picture control named
+// objectName of window (a template's bitmap static without ID); nothing when either is missing.
+void ShowResourceBitmap(HWND window, const char* objectName, int bitmapId);

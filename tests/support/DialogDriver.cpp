@@ -296,6 +296,19 @@ DialogDriver& DialogDriver::MoveMouse(std::vector<QPoint> points) {
   });
 }
 
+DialogDriver& DialogDriver::MoveMouseOver(int id) {
+  return AddInput("move the mouse over control " + std::to_string(id), [id](QWidget* window) {
+    QWidget* control = FindById(window, id);
+    if (control == nullptr) {
+      ADD_FAILURE() << "no control " << id << " to move the mouse over";
+      return;
+    }
+    const QPoint point = control->mapTo(window, control->rect().center());
+    QWidget* target = window->childAt(point) != nullptr ? window->childAt(point) : window;
+    SendMouse(target, QEvent::MouseMove, window->mapToGlobal(point), Qt::NoButton, Qt::NoButton);
+  });
+}
+
 DialogDriver& DialogDriver::Drag(QPoint from, QPoint to) {
   return AddInput("drag the mouse", [from, to](QWidget* window) {
     // Like a real pointer grab, every event of the drag goes to what was under the press.

@@ -102,6 +102,8 @@ class DialogDriver {
   DialogDriver& Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Moves the mouse (no button held) over the window's client area through the given points.
   DialogDriver& MoveMouse(std::vector<QPoint> points);
+  // Moves the mouse (no button held) to the middle of control id.
+  DialogDriver& MoveMouseOver(int id);
   // Presses the left button at from, moves to to in a few steps and releases it there
   // (window coordinates; the events go to whatever lies under from).
   DialogDriver& Drag(QPoint from, QPoint to);

@@ -24,6 +24,7 @@ class ProbeDialog : public CDialog {
   std::vector<std::pair<int, int>> m_commands;
   std::vector<UINT_PTR> m_timers;
   int m_helpRequests = 0;
+  std::vector<POINT> m_moves;
   int m_destroyed = 0;
   std::function<void(ProbeDialog&)> m_onInit;
   std::function<void(ProbeDialog&, int id, int code)> m_onCommand;
@@ -59,4 +60,5 @@ class ProbeDialog : public CDialog {
     if (m_onTimer) m_onTimer(*this, id);
   }
   void OnDestroy() override { ++m_destroyed; }
+  void OnMouseMove(POINT point) override { m_moves.push_back(point); }
 };

@@ -171,6 +171,24 @@ void OpenUpdateCheck(HWND owner) {
   Corvella_CheckForUpdate(context.Get(), &product);
 }
 
+// Random data from the mouse, as a product asks for it: 32 bytes, the pool's seed kept in the
+// demo's settings.
+void OpenRandomData(HWND owner) {
+  StandardContext context(owner);
+  CProductContext product = DemoProduct();
+  CVariant data;
+  data.AllocBinary(32);
+  Corvella_GetRandomDataFromUser(context.Get(), data, &product);
+}
+
+// The whole generator wizard: properties, mouse data, the result page and back.
+void OpenPasswordGenerator(HWND owner) {
+  StandardContext context(owner);
+  CProductContext product = DemoProduct();
+  CStr password;
+  Corvella_GeneratePasswordDlg(context.Get(), password, &product);
+}
+
 // A product whose help files are not beside the demo.
 void OpenHelpMissing(HWND owner) {
   StandardContext context(owner);
@@ -262,6 +280,8 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"diagnostics", &OpenDiagnostics},
       {"progress-hash", &OpenFolderHashing, &OpenOwnFolderHashing},
       {"progress-busy", &OpenBusyRun},
+      {"random-data", &OpenRandomData},
+      {"password-generator", &OpenPasswordGenerator},
   };
   return entries;
 }

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include "CDialogWindow.h"
+#include "CUpDownCtrl.h"
 #include "DialogTemplates.h"
 #include "UiApplication.h"
 #include "corvella/Language.h"
@@ -85,7 +87,7 @@ BOOL CDialog::DestroyWindow() {
 BOOL CDialog::ShowWindow(int command) {
   if (m_window == nullptr) return FALSE;
   if (command == SW_HIDE) {
-    m_window->hide();
+    m_window->HideKeepingLoop();
   } else {
     if (m_window->isMinimized()) m_window->showNormal();
     m_window->show();
@@ -193,6 +195,8 @@ void CDialog::OnTimer(UINT_PTR) {}
 
 BOOL CDialog::OnHelpInfo() { return FALSE; }
 
+void CDialog::OnMouseMove(POINT) {}
+
 void CDialog::OnClose() { OnCommand(IDCANCEL, BN_CLICKED); }
 
 void CDialog::OnDestroy() {}
@@ -235,7 +239,16 @@ bool CDialog::BuildWindow() {
 void CDialog::ConnectControls() {
   for (QWidget* control : m_window->findChildren<QWidget*>()) {
     control->installEventFilter(m_window);
+    // Static controls let the pointer through to the window, unless the user can select their
+    // text or follow a link in them.
+    if (auto* label = qobject_cast<QLabel*>(control);
+        label != nullptr && !(label->textInteractionFlags() & Qt::TextSelectableByMouse) && !label->openExternalLinks())
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
     const int id = GetDlgCtrlID(control);
+    if (auto* upDown = dynamic_cast<CUpDownCtrl*>(control)) {
+      const int buddyId = upDown->property(kBuddyControlIdProperty).toInt();
+      upDown->SetBuddy(qobject_cast<QLineEdit*>(FindControl(m_window, buddyId)));
+    }
     if (id == 0) continue;
     if (!m_controls.contains(id)) m_controls.insert(id, control);
     auto command = [this, id](int code) {

@@ -15,6 +15,9 @@
 //   when the template has none; nothing when it is disabled); Escape is IDCANCEL; the close
 //   box asks OnClose, which sends IDCANCEL.
 // - F1 is WM_HELP: OnHelpInfo.
+// - the pointer moving over the window's own client area (not over a control): OnMouseMove,
+//   with or without a button held. Static texts and pictures let the pointer through, so their
+//   area counts as the window's; buttons, edits, bars and the other controls keep it.
 // - timers of SetTimer: OnTimer(id); messages sent with SendMessage/PostMessage:
 //   WindowProc.
 //
@@ -59,7 +62,8 @@ class CDialog {
   // Ends the window (OnDestroy first). FALSE when there is none.
   BOOL DestroyWindow();
   // SW_HIDE hides the window, SW_SHOW / SW_SHOWNORMAL show it (and restore it when minimised).
-  // FALSE when there is no window.
+  // Hiding a modal dialog keeps its modal loop running (DoModal returns only on EndDialog), so a
+  // dialog can step aside for another one and come back. FALSE when there is no window.
   BOOL ShowWindow(int command);
   // Ends the modal loop; DoModal returns result. Before the loop runs (inside OnInitDialog)
   // the window is never shown.
@@ -119,6 +123,9 @@ class CDialog {
   virtual void OnTimer(UINT_PTR id);
   // F1. Returns TRUE when help was given; the default gives none.
   virtual BOOL OnHelpInfo();
+  // WM_MOUSEMOVE: the pointer is at point (client coordinates) over the window's own area. The
+  // default does nothing.
+  virtual void OnMouseMove(POINT point);
   // The close box. The default sends IDCANCEL.
   virtual void OnClose();
   // The window is about to go; its controls can still be read.

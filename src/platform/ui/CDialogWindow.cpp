@@ -2,12 +2,52 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "CDialog.h"
 #include "CWindowMessageEvent.h"
 
-CDialogWindow::CDialogWindow(CDialog* dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {}
+CDialogWindow::CDialogWindow(CDialog* dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {
+  setMouseTracking(true);
+}
+
+void CDialogWindow::FinishModal(int result) {
+  if (m_hiddenKeepingLoop) {
+    // QDialog leaves exec()'s loop only on the way from shown to hidden, so the window is
+    // shown again for that moment, never on screen.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    setVisible(true);
+  }
+  QDialog::done(result);
+  setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
+void CDialogWindow::HideKeepingLoop() {
+  m_keepingLoop = true;
+  hide();
+  m_keepingLoop = false;
+}
+
+void CDialogWindow::setVisible(bool visible) {
+  if (!visible && m_keepingLoop) {
+    // QDialog::setVisible(false) would also leave exec()'s loop.
+    QWidget::setVisible(false);
+    m_hiddenKeepingLoop = true;
+    return;
+  }
+  m_hiddenKeepingLoop = false;
+  QDialog::setVisible(visible);
+}
+
+void CDialogWindow::mouseMoveEvent(QMouseEvent* event) {
+  // A move a control left alone travels on to the window; only one over the window's own area
+  // (or a control that lets the pointer through) is the dialog's.
+  const QPoint point = event->position().toPoint();
+  if (m_dialog != nullptr && childAt(point) == nullptr)
+    m_dialog->Dispatch([&] { m_dialog->OnMouseMove(POINT{point.x(), point.y()}); });
+  QDialog::mouseMoveEvent(event);
+}
 
 void CDialogWindow::accept() {
   if (m_dialog != nullptr) m_dialog->Dispatch([&] { m_dialog->OnCommand(IDOK, BN_CLICKED); });

@@ -16,7 +16,12 @@ class CDialogWindow : public QDialog {
   void Detach() { m_dialog = nullptr; }
   // Ends the modal loop with result without asking the dialog (CDialog::EndDialog, and the
   // way out when a dialog's handlers would not close it).
-  void FinishModal(int result) { QDialog::done(result); }
+  // Ends the modal loop, also of a window hidden with HideKeepingLoop.
+  void FinishModal(int result);
+  // Hides the window without ending its modal loop (QDialog's own hide ends it).
+  void HideKeepingLoop();
+
+  void setVisible(bool visible) override;
 
   // Escape, the close box and QDialog's own accept/reject paths reach the dialog as the
   // commands IDCANCEL and IDOK.
@@ -27,8 +32,11 @@ class CDialogWindow : public QDialog {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CDialog* m_dialog;
+  bool m_keepingLoop = false;
+  bool m_hiddenKeepingLoop = false;
 };

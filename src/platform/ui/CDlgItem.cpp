@@ -16,6 +16,7 @@
 #include <QStyleOption>
 
 #include "CSecretTextControl.h"
+#include "CUpDownCtrl.h"
 #include "DialogTemplates.h"
 #include "WindowText.h"
 
@@ -173,6 +174,8 @@ void CDlgItem::SetRange(int lower, int upper) {
     bar->setRange(lower, upper);
   else if (auto* spin = qobject_cast<QSpinBox*>(m_control))
     spin->setRange(lower, upper);
+  else if (auto* upDown = dynamic_cast<CUpDownCtrl*>(m_control.data()))
+    upDown->SetRange(lower, upper);
 }
 
 void CDlgItem::GetRange(int* lower, int* upper) const {
@@ -184,6 +187,9 @@ void CDlgItem::GetRange(int* lower, int* upper) const {
   } else if (auto* spin = qobject_cast<QSpinBox*>(m_control)) {
     low = spin->minimum();
     high = spin->maximum();
+  } else if (auto* upDown = dynamic_cast<CUpDownCtrl*>(m_control.data())) {
+    low = upDown->GetLower();
+    high = upDown->GetUpper();
   }
   if (lower != nullptr) *lower = low;
   if (upper != nullptr) *upper = high;
@@ -195,12 +201,15 @@ void CDlgItem::SetPos(int position) {
     bar->setValue(qBound(bar->minimum(), position, bar->maximum()));
   else if (auto* spin = qobject_cast<QSpinBox*>(m_control))
     spin->setValue(position);
+  else if (auto* upDown = dynamic_cast<CUpDownCtrl*>(m_control.data()))
+    upDown->SetPos(position);
 }
 
 int CDlgItem::GetPos() const {
   if (auto* bar = qobject_cast<QProgressBar*>(m_control))
     return bar->value() < bar->minimum() ? bar->minimum() : bar->value();
   if (auto* spin = qobject_cast<QSpinBox*>(m_control)) return spin->value();
+  if (auto* upDown = dynamic_cast<CUpDownCtrl*>(m_control.data())) return upDown->GetPos();
   return 0;
 }
 

@@ -5,7 +5,7 @@
 //
 // Kinds: static texts and pictures are QLabel; buttons, check boxes and radio buttons
 // QAbstractButton; edits QLineEdit (also QPlainTextEdit); lists QListWidget or QComboBox;
-// progress bars QProgressBar; spin boxes QSpinBox. Subclasses (the library's custom controls)
+// progress bars QProgressBar; spin boxes QSpinBox; up-down controls CUpDownCtrl. Subclasses (the library's custom controls)
 // count as their base kind.
 #pragma once
 
@@ -54,7 +54,8 @@ class CDlgItem {
   void SetPasswordChar(int character);
   int GetPasswordChar() const;
 
-  // Progress bars and spin boxes. A position outside the range is clamped to it.
+  // Progress bars, spin boxes and up-down controls. A position outside the range is clamped to
+  // it.
   void SetRange(int lower, int upper);
   void GetRange(int* lower, int* upper) const;
   void SetPos(int position);
