@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,28 +221,36 @@ int Delete(const Key& key, const char* name) {
 }
 
 int Export(const Key& key, const char* file) {
-  const std::string text = RegistryExportFileText(key.root, key.path.c_str());
-  if (text.empty()) return Fail(key.display + ": no such key");
-  if (file == nullptr || std::strcmp(file, "-") == 0) {
-    std::cout << text;
-    std::cout.flush();
-    return std::cout.good() ? 0 : Fail("cannot write to standard output");
+  try {
+    const std::string text = RegistryExportFileText(key.root, key.path.c_str());
+    if (text.empty()) return Fail(key.display + ": no such key");
+    if (file == nullptr || std::strcmp(file, "-") == 0) {
+      std::cout << text;
+      std::cout.flush();
+      return std::cout.good() ? 0 : Fail("cannot write to standard output");
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << RegistryFileBytes(text);
+    out.close();
+    if (!out) return Fail(std::string(file) + ": cannot be written");
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return Fail(key.display + ": out of memory");
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << RegistryFileBytes(text);
-  out.close();
-  if (!out) return Fail(std::string(file) + ": cannot be written");
-  return 0;
 }
 
 int Import(const std::string& file) {
-  std::string text;
-  std::string error;
-  if (!ReadAll(file, &text, &error)) return Fail((file == "-" ? "standard input" : file) + " " + error);
-  std::vector<RegImportKey> keys;
-  if (!ParseRegistryText(text, &keys, &error)) return Fail(file + ": " + error + "; nothing was imported");
-  if (!WriteRegistryKeys(keys, &error)) return Fail(file + ": " + error);
-  return 0;
+  try {
+    std::string text;
+    std::string error;
+    if (!ReadAll(file, &text, &error)) return Fail((file == "-" ? "standard input" : file) + " " + error);
+    std::vector<RegImportKey> keys;
+    if (!ParseRegistryText(text, &keys, &error)) return Fail(file + ": " + error + "; nothing was imported");
+    if (!WriteRegistryKeys(keys, &error)) return Fail(file + ": " + error);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return Fail(file + ": out of memory");
+  }
 }
 
 }  // namespace
