@@ -1,7 +1,10 @@
 #include "foundation/RegistryImport.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "foundation/RegistryExportEncoding.h"
+#include "foundation/RegistryExportFile.h"
 #include "foundation/RegistryInternal.h"
 #include "platform/RegistryStore.h"
 
@@ -56,14 +59,35 @@ bool ParseHexBytes(std::string_view text, std::vector<unsigned char>* bytes) {
 
 namespace {
 
+// The string encoding of a file's text data, told by its first line.
+enum class Form {
+  kOwn,      // no header: RegistryExportKey's text, hex data as stored
+  kAnsi,     // "REGEDIT4": hex data of text types in Windows-1252
+  kUnicode,  // "Windows Registry Editor Version 5.00": hex data of text types in UTF-16 LE
+};
+
+std::string_view FirstLine(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return Trim(line);
+}
+
+int LineOf(std::string_view text, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : m_text(text) {}
-
-  bool Run(std::vector<RegImportKey>* keys, std::string* error) {
-    if (m_text.find('\0') != std::string_view::npos)
-      return Fail("the text holds NUL bytes (a file in UTF-16 cannot be read; save it as UTF-8)", error);
-    if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_text.remove_prefix(3);
+  bool Run(std::string_view file, std::vector<RegImportKey>* keys, std::string* error) {
+    if (!Decode(file)) return Fail(m_error, error);
+    const std::size_t nul = m_text.find('\0');
+    if (nul != std::string_view::npos) {
+      m_line = LineOf(m_text, nul);
+      return Fail("the text holds NUL bytes (UTF-16 needs a byte order mark)", error);
+    }
+    const std::string_view header = FirstLine(m_text);
+    if (header == kRegistryFileHeaderAnsi) m_form = Form::kAnsi;
+    if (header == kRegistryFileHeader) m_form = Form::kUnicode;
     std::string_view line;
     bool first = true;
     while (NextLine(&line)) {
@@ -71,7 +95,7 @@ class Parser {
       const bool wasFirst = first;
       first = false;
       if (trimmed.empty() || trimmed.front() == ';') continue;
-      if (wasFirst && (trimmed == "REGEDIT4" || trimmed == "Windows Registry Editor Version 5.00")) continue;
+      if (wasFirst && m_form != Form::kOwn) continue;
       bool ok;
       if (trimmed.front() == '[') {
         ok = ParseKey(trimmed, keys);
@@ -98,6 +122,29 @@ class Parser {
     return false;
   }
 
+  // Sets m_text to the file as UTF-8 (escapes resolved), by its byte order mark or header.
+  bool Decode(std::string_view file) {
+    m_text = file;
+    if (file.substr(0, 2) == "\xFF\xFE") {
+      std::size_t failedAt = 0;
+      if (!DecodeUtf16Le(file.substr(2), &m_decoded, &failedAt)) {
+        m_line = LineOf(m_decoded, m_decoded.size());
+        return Error(failedAt + 1 == file.size() - 2 ? "the UTF-16 text ends in half a character"
+                                                     : "the UTF-16 text holds an unpaired surrogate");
+      }
+      m_text = m_decoded;
+    } else if (file.substr(0, 2) == "\xFE\xFF") {
+      m_line = 1;
+      return Error("the text is UTF-16 big-endian; save it as UTF-16 LE or UTF-8");
+    } else if (file.substr(0, 3) == "\xEF\xBB\xBF") {
+      m_text.remove_prefix(3);
+    } else if (FirstLine(file) == kRegistryFileHeaderAnsi) {
+      m_decoded = DecodeWindows1252(file);
+      m_text = m_decoded;
+    }
+    return true;
+  }
+
   bool NextLine(std::string_view* line) {
     if (m_pos >= m_text.size()) return false;
     std::size_t end = m_text.find('\n', m_pos);
@@ -112,16 +159,20 @@ class Parser {
   bool ParseKey(std::string_view line, std::vector<RegImportKey>* keys) {
     if (line.back() != ']' || line.size() < 2) return Error("a key header must end with ']'");
     std::string_view inner = line.substr(1, line.size() - 2);
-    if (!inner.empty() && inner.front() == '-') return Error("deleting keys is not supported");
+    RegImportKey key;
+    if (!inner.empty() && inner.front() == '-') {
+      key.remove = true;
+      inner.remove_prefix(1);
+    }
     const std::size_t separator = inner.find_first_of("\\/");
     const HKEY root = CRegistryStore::RootFromName(inner.substr(0, separator));
     if (root == nullptr) return Error("the key does not start with the name of a root (HKEY_CURRENT_USER, ...)");
     const std::string rest(separator == std::string_view::npos ? std::string_view() : inner.substr(separator + 1));
-    RegImportKey key;
     key.root = root;
     const CStr native = RegistryNormalizePath(rest.c_str());
     if (!CRegistryStore::CanonicalPath(native.IsEmpty() ? "" : static_cast<const char*>(native), &key.path, &m_error))
       return false;
+    if (key.remove && key.path.empty()) return Error("a root key cannot be deleted");
     keys->push_back(std::move(key));
     return true;
   }
@@ -152,6 +203,7 @@ class Parser {
 
   bool ParseValue(std::string_view line, std::vector<RegImportKey>* keys) {
     if (keys->empty()) return Error("a value comes before the first key header");
+    if (keys->back().remove) return Error("a value cannot follow a key deletion ([-...])");
     RegImportValue value;
     std::string_view rest = line;
     if (rest.front() == '@') {
@@ -194,27 +246,55 @@ class Parser {
       const std::size_t close = data.find("):");
       if (close == std::string_view::npos || !ParseHexNumber(data.substr(4, close - 4), 8, &value->type))
         return Error("hex(N): needs a type number of 1 to 8 hex digits");
-      return ParseBytes(data.substr(close + 2), &value->data);
+      const int line = m_line;
+      if (!ParseBytes(data.substr(close + 2), &value->data)) return false;
+      if (!IsRegistryTextType(value->type) || m_form == Form::kOwn) return true;
+      if (!StoredText(&value->data)) {
+        m_line = line;
+        return false;
+      }
+      return true;
     }
-    if (Trim(data) == "-") return Error("deleting values is not supported");
+    if (Trim(data) == "-") {
+      value->remove = true;
+      return true;
+    }
     return Error("unknown value data (expected \"text\", dword:, hex: or hex(N):)");
   }
 
   // Hex byte pairs separated by commas; a trailing '\' continues the list on the next line.
+  // Each line is read on its own, so that a fault names its own line.
   bool ParseBytes(std::string_view first, std::vector<unsigned char>* bytes) {
-    std::string list;
     std::string_view part = Trim(first);
     while (!part.empty() && part.back() == '\\') {
-      list.append(part.substr(0, part.size() - 1));
+      part = Trim(part.substr(0, part.size() - 1));
+      if (!part.empty() && part.back() != ',') return Error("a continued line of bytes must end with \",\\\"");
+      if (!ParseHexBytes(part, bytes)) return Error("bytes must be pairs of hex digits separated by commas");
       std::string_view next;
       if (!NextLine(&next)) return Error("the bytes continue past the end of the text");
       part = Trim(next);
     }
-    list.append(part);
-    if (!ParseHexBytes(list, bytes)) return Error("bytes must be pairs of hex digits separated by commas");
+    if (!ParseHexBytes(part, bytes)) return Error("bytes must be pairs of hex digits separated by commas");
     return true;
   }
 
+  // The hex data of a text type, from the file's string encoding to the stored form.
+  bool StoredText(std::vector<unsigned char>* data) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+    std::string text;
+    if (m_form == Form::kAnsi) {
+      text = DecodeWindows1252(bytes);
+    } else {
+      if (bytes.size() % 2 != 0) return Error("the text data holds an odd number of bytes, which is not UTF-16");
+      std::size_t failedAt = 0;
+      if (!DecodeUtf16Le(bytes, &text, &failedAt)) return Error("the text data holds an unpaired UTF-16 surrogate");
+    }
+    data->assign(text.begin(), text.end());
+    return true;
+  }
+
+  std::string m_decoded;
+  Form m_form = Form::kOwn;
   std::string_view m_text;
   std::size_t m_pos = 0;
   int m_line = 0;
@@ -226,7 +306,7 @@ class Parser {
 bool ParseRegistryText(std::string_view text, std::vector<RegImportKey>* keys, std::string* error) {
   keys->clear();
   try {
-    return Parser(text).Run(keys, error);
+    return Parser().Run(text, keys, error);
   } catch (const std::bad_alloc&) {
     keys->clear();
     *error = "out of memory";
@@ -247,14 +327,27 @@ bool WriteRegistryKeys(const std::vector<RegImportKey>& keys, std::string* error
   for (const RegImportKey& key : keys) {
     const CStr rootName = RegistryRootName(key.root);
     const std::string where = std::string(rootName) + (key.path.empty() ? "" : "\\" + key.path);
-    if (RegistryCreateKey(key.root, key.path.c_str(), nullptr) != 0) {
+    const char* path = key.path.c_str();
+    if (key.remove) {
+      if (RegistryKeyExists(key.root, path) && RegistryDeleteKey(key.root, path) != 0) {
+        *error = "cannot delete " + where + ": " + LastReason();
+        return false;
+      }
+      continue;
+    }
+    if (RegistryCreateKey(key.root, path, nullptr) != 0) {
       *error = "cannot create " + where + ": " + LastReason();
       return false;
     }
     for (const RegImportValue& value : key.values) {
-      if (RegistrySetValue(key.root, key.path.c_str(), value.name.c_str(), value.type, value.data.data(),
-                           value.data.size()) != 0) {
-        *error = "cannot write \"" + value.name + "\" in " + where + ": " + LastReason();
+      const char* name = value.name.c_str();
+      const bool failed =
+          value.remove
+              ? RegistryValueExists(key.root, path, name) && RegistryDeleteValue(key.root, path, name) != 0
+              : RegistrySetValue(key.root, path, name, value.type, value.data.data(), value.data.size()) != 0;
+      if (failed) {
+        *error = std::string(value.remove ? "cannot delete \"" : "cannot write \"") + value.name + "\" in " + where +
+                 ": " + LastReason();
         return false;
       }
     }

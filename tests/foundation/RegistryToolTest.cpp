@@ -1,11 +1,17 @@
 // corvella-reg, the built program, run against private hives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "corvella/Registry.h"
+#include "foundation/RegistryExportEncoding.h"
+#include "foundation/RegistryImport.h"
 #include "foundation/RegistryTree.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateRegistry.h"
@@ -18,6 +24,29 @@ struct ToolResult {
   int code;
   std::string out;
   std::string err;
+};
+
+// Makes a file the standard input of this process (and so of the programs it starts) until it
+// goes.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(const std::string& path) : m_saved(dup(STDIN_FILENO)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    if (fd >= 0) {
+      dup2(fd, STDIN_FILENO);
+      close(fd);
+    }
+  }
+  ~StandardInputFrom() {
+    dup2(m_saved, STDIN_FILENO);
+    close(m_saved);
+  }
+  StandardInputFrom(const StandardInputFrom&) = delete;
+  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+ private:
+  int m_saved;
 };
 
 // Runs corvella-reg on the hives of folder.
@@ -35,25 +64,88 @@ ToolResult RunTool(const std::string& folder, const std::vector<std::string>& ar
   return result;
 }
 
-TEST(RegistryTool, ExportAndImportCarryAThreeLevelKeyOver) {
+TEST(RegistryTool, ExportAndImportCarryTheTransferKeyOver) {
   PrivateRegistry source;
-  ASSERT_TRUE(WriteThreeLevelKey());
-  const std::string expected = ReadWholeFile(ThreeLevelFixturePath());
+  ASSERT_TRUE(WriteTransferKey());
+  const std::string utf16 = ReadWholeFile(TransferFixturePath("utf16"));
   const std::string file = source.Folder() + "/export.reg";
-  const ToolResult exported = RunTool(source.Folder(), {"export", "HKCU\\Software\\Corvella\\Export", file});
+  const ToolResult exported = RunTool(source.Folder(), {"export", "HKCU\\Software\\Corvella\\Transfer", file});
   ASSERT_EQ(exported.code, 0) << exported.err;
-  EXPECT_EQ(ReadWholeFile(file), expected);
+  EXPECT_EQ(ReadWholeFile(file), utf16);
+  // Without a file: the same text as UTF-8 with line feeds.
+  std::string text;
+  std::size_t failedAt = 0;
+  ASSERT_TRUE(DecodeUtf16Le(utf16.substr(2), &text, &failedAt));
+  std::erase(text, '\r');
+  const ToolResult printed = RunTool(source.Folder(), {"export", "HKCU/Software/Corvella/Transfer"});
+  ASSERT_EQ(printed.code, 0) << printed.err;
+  EXPECT_EQ(printed.out, text);
 
   PrivateRegistry target;
   const ToolResult imported = RunTool(target.Folder(), {"import", file});
   ASSERT_EQ(imported.code, 0) << imported.err;
-  const ToolResult again = RunTool(target.Folder(), {"export", "HKEY_CURRENT_USER/Software/Corvella/Export"});
-  ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(again.out, expected);
-  EXPECT_EQ(RegistryGetValueType(HKEY_CURRENT_USER, kThreeLevelKey, "Seed"), REG_BINARY);
+  ExpectTransferValues();
+
+  PrivateRegistry fromInput;
+  const std::string printedFile = fromInput.Folder() + "/printed.reg";
+  std::ofstream(printedFile, std::ios::binary) << printed.out;
+  {
+    StandardInputFrom input(printedFile);
+    const ToolResult read = RunTool(fromInput.Folder(), {"import", "-"});
+    ASSERT_EQ(read.code, 0) << read.err;
+  }
+  ExpectTransferValues();
+  // RegistryExportKey's text of the diagnostics report, as earlier versions exported it,
+  // still reads back.
+  PrivateRegistry older;
+  StandardInputFrom input(ThreeLevelFixturePath());
+  const ToolResult old = RunTool(older.Folder(), {"import", "-"});
+  ASSERT_EQ(old.code, 0) << old.err;
   std::uint32_t version = 0;
   EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kThreeLevelKey, "Version", &version), 0u);
   EXPECT_EQ(version, 6u);
+}
+
+TEST(RegistryTool, ImportReadsOnlyRegularFilesOrStandardInputUpToTheLimit) {
+  PrivateRegistry registry;
+  const std::string& folder = registry.Folder();
+  const std::string fifo = folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // One byte over the limit, and exactly at it: a key header and a comment filling the rest.
+  const std::string header = "[HKEY_CURRENT_USER\\Software\\Big]\n;";
+  const std::string over = folder + "/over.reg";
+  const std::string atLimit = folder + "/limit.reg";
+  std::ofstream(over, std::ios::binary) << header;
+  std::filesystem::resize_file(over, kMaxRegistryFileBytes + 1);
+  {
+    std::ofstream limit(atLimit, std::ios::binary);
+    limit << header << std::string(kMaxRegistryFileBytes - header.size() - 1, 'x') << '\n';
+  }
+  ASSERT_EQ(std::filesystem::file_size(atLimit), kMaxRegistryFileBytes);
+  const struct {
+    std::string file;
+    std::string input;  // standard input of the tool, when the file is "-"
+    const char* message;
+  } cases[] = {
+      {folder, "", "is a folder, not a registry file"},
+      {fifo, "", "is not a regular file"},
+      {"/dev/zero", "", "is not a regular file"},
+      {over, "", "is larger than 64 MiB"},
+      {"-", "/dev/zero", "standard input is larger than 64 MiB"},
+      {"-", over, "standard input is larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.input);
+    std::unique_ptr<StandardInputFrom> input;
+    if (!c.input.empty()) input = std::make_unique<StandardInputFrom>(c.input);
+    const ToolResult result = RunTool(folder, {"import", c.file});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, "Software/Big"), 0);
+  const ToolResult result = RunTool(folder, {"import", atLimit});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, "Software/Big"), 1);
 }
 
 TEST(RegistryTool, AddQueryAndDelete) {

@@ -3,25 +3,30 @@
 //   corvella-reg query KEY [NAME]           the key's values and subkeys, or one value
 //   corvella-reg add KEY NAME TYPE DATA     writes a value (creating the key)
 //   corvella-reg delete KEY [NAME]          deletes the key with everything below it, or a value
-//   corvella-reg export KEY [FILE]          the key as .reg text, to FILE or standard output
-//   corvella-reg import FILE                writes the keys and values of a .reg text ("-": stdin)
+//   corvella-reg export KEY [FILE]          the key as a registry file: to FILE as the registry
+//                                           editor saves it (UTF-16 LE), else UTF-8 text on stdout
+//   corvella-reg import FILE                applies a registry file ("-": standard input)
 //
 // KEY is ROOT\Path or ROOT/Path (ROOT: HKEY_CURRENT_USER or HKCU, HKEY_LOCAL_MACHINE or HKLM,
 // ...). An empty NAME ("") is the key's default value. Exit code 0 on success, 1 with a message
 // on standard error otherwise.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "corvella/Registry.h"
-#include "corvella/RegistryExport.h"
+#include "foundation/RegistryExportFile.h"
 #include "foundation/RegistryImport.h"
 #include "foundation/RegistryInternal.h"
 
@@ -37,7 +42,10 @@ constexpr const char* kUsage =
     "HKEY_LOCAL_MACHINE (HKLM), HKEY_USERS (HKU), HKEY_CURRENT_CONFIG (HKCC), HKEY_DYN_DATA.\n"
     "An empty NAME (\"\") is the default value. TYPE is REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ\n"
     "(DATA: texts separated by \\0), REG_DWORD (DATA: decimal or 0x hex) or REG_BINARY (DATA:\n"
-    "hex pairs separated by commas, as in .reg files: 01,ab,ff).\n";
+    "hex pairs separated by commas, as in .reg files: 01,ab,ff).\n"
+    "export writes FILE as the registry editor saves it (UTF-16 LE with a byte order mark, CR LF),\n"
+    "and UTF-8 text to standard output without FILE. import reads a regular file or standard input\n"
+    "(\"-\") of at most 64 MiB, in UTF-16 LE, UTF-8 or (REGEDIT4) Windows-1252.\n";
 
 int Fail(const std::string& message) {
   std::cerr << "corvella-reg: " << message << "\n";
@@ -77,15 +85,60 @@ bool ParseDword(const std::string& text, std::uint32_t* value) {
   return true;
 }
 
-bool ReadAll(const std::string& file, std::string* text) {
-  if (file == "-") {
-    text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// Closes a file descriptor when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) close(m_fd);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Reads a regular file, or standard input for "-", of at most kMaxRegistryFileBytes. False
+// with the reason in *error otherwise: a folder, device or pipe given by name is refused before
+// anything is read (a pipe is opened without waiting for a writer), and reading stops at the
+// limit whatever standard input is.
+bool ReadAll(const std::string& file, std::string* text, std::string* error) {
+  const bool standardInput = file == "-";
+  const FileDescriptor opened(standardInput ? -1 : open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const int fd = standardInput ? STDIN_FILENO : opened.Get();
+  if (fd < 0) {
+    *error = "cannot be read: " + std::string(std::strerror(errno));
+    return false;
+  }
+  if (!standardInput) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+      *error = "cannot be read: " + std::string(std::strerror(errno));
+      return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      *error = S_ISDIR(status.st_mode) ? "is a folder, not a registry file" : "is not a regular file";
+      return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      *error = "cannot be read: " + std::string(std::strerror(errno));
+      return false;
+    }
+    if (text->size() + static_cast<std::size_t>(count) > kMaxRegistryFileBytes) {
+      *error = "is larger than 64 MiB, the most a registry file may hold";
+      return false;
+    }
+    text->append(buffer, static_cast<std::size_t>(count));
+  }
 }
 
 int Query(const Key& key, const char* name) {
@@ -168,29 +221,36 @@ int Delete(const Key& key, const char* name) {
 }
 
 int Export(const Key& key, const char* file) {
-  CStr text("");
-  RegistryExportKey(key.root, key.path.c_str(), &text);
-  if (text.IsEmpty()) return Fail(key.display + ": no such key");
-  if (file == nullptr || std::strcmp(file, "-") == 0) {
-    std::cout << text;
-    std::cout.flush();
-    return std::cout.good() ? 0 : Fail("cannot write to standard output");
+  try {
+    const std::string text = RegistryExportFileText(key.root, key.path.c_str());
+    if (text.empty()) return Fail(key.display + ": no such key");
+    if (file == nullptr || std::strcmp(file, "-") == 0) {
+      std::cout << text;
+      std::cout.flush();
+      return std::cout.good() ? 0 : Fail("cannot write to standard output");
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << RegistryFileBytes(text);
+    out.close();
+    if (!out) return Fail(std::string(file) + ": cannot be written");
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return Fail(key.display + ": out of memory");
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) return Fail(std::string(file) + ": cannot be written");
-  return 0;
 }
 
 int Import(const std::string& file) {
-  std::string text;
-  if (!ReadAll(file, &text)) return Fail(file + ": cannot be read");
-  std::vector<RegImportKey> keys;
-  std::string error;
-  if (!ParseRegistryText(text, &keys, &error)) return Fail(file + ": " + error + "; nothing was imported");
-  if (!WriteRegistryKeys(keys, &error)) return Fail(file + ": " + error);
-  return 0;
+  try {
+    std::string text;
+    std::string error;
+    if (!ReadAll(file, &text, &error)) return Fail((file == "-" ? "standard input" : file) + " " + error);
+    std::vector<RegImportKey> keys;
+    if (!ParseRegistryText(text, &keys, &error)) return Fail(file + ": " + error + "; nothing was imported");
+    if (!WriteRegistryKeys(keys, &error)) return Fail(file + ": " + error);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return Fail(file + ": out of memory");
+  }
 }
 
 }  // namespace
