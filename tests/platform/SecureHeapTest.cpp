@@ -130,7 +130,7 @@ TEST(SecureHeap, EveryBlockIsLeftOutOfCoreDumpsLockedOrNot) {
 
 TEST(SecureHeap, ReleasedBlocksAreWiped) {
   CSecureHeap& heap = CSecureHeap::Process();
-  for (std::size_t size : {16u, 200u, 3000u}) {
+  for (std::size_t size : {16u, 192u, 3072u}) {  // whole slots, every byte addressable
     SCOPED_TRACE(size);
     auto* block = static_cast<unsigned char*>(heap.Allocate(size));
     ASSERT_NE(block, nullptr);
