@@ -1,7 +1,7 @@
 // The process-wide secure allocator. Every buffer that may hold a secret, and every buffer
 // that crosses the library boundary inside a CStr, comes from here: its memory is left out of
-// core dumps, locked in RAM as far as the system allows, and overwritten with zeros when it is
-// released (CStr wipes its text before that, too).
+// core dumps, locked in RAM as far as the system allows, and overwritten with zeros, all of it,
+// when it is released.
 #pragma once
 
 #include <cstddef>

@@ -124,13 +124,13 @@ CStr& CStr::operator=(CStr&& other) noexcept {
   return *this;
 }
 
-// The release rule: the whole buffer is overwritten with zeros before the memory goes back
-// (an appended-to string holds spare room that may have held text).
+// The release rule: the whole buffer, spare room included, is overwritten with zeros before the
+// memory goes back. The secure heap wipes every block it takes back; a buffer it does not own
+// is wiped here and left alone.
 void CStr::Release() {
-  if (IsLiveBuffer(m_pBuffer)) {
+  if (IsLiveBuffer(m_pBuffer) && !CSecureHeap::FreeInProcess(m_pBuffer)) {
     const int used = m_nCapacity > m_nLength ? m_nCapacity : m_nLength;
     if (used > 0) Wipe(m_pBuffer, static_cast<std::size_t>(used));
-    SecureFree(m_pBuffer);
   }
   m_pBuffer = nullptr;
   m_nLength = 0;

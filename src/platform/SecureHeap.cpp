@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #if defined(CORVELLA_SANITIZE)
 #include <sanitizer/asan_interface.h>
@@ -167,6 +168,13 @@ struct CSecureHeap::Impl {
   std::array<char*, kClassCount> bumpEnd{};
   std::array<char*, kClassCount> pagesReady{};  // pages of the newest span below this have a state
   std::unordered_map<const void*, LargeBlock> largeBlocks;
+  // Released large blocks kept (wiped) for the next large allocation, so that a buffer that is
+  // made and released over and over does not map, fault in and lock its pages every time.
+  struct CachedBlock {
+    char* block;
+    LargeBlock large;
+  };
+  std::array<CachedBlock, 4> largeCache{};
 
   bool InRegion(const void* p) const {
     auto addr = reinterpret_cast<std::uintptr_t>(p);
@@ -264,9 +272,44 @@ struct CSecureHeap::Impl {
     freeLists[cls] = node;
   }
 
+  // Called with the lock held: the smallest cached block of at least bytes, taken out of the
+  // cache and live again; null when there is none.
+  void* ReuseLarge(std::size_t bytes) {
+    CachedBlock* best = nullptr;
+    for (CachedBlock& cached : largeCache)
+      if (cached.block != nullptr && cached.large.bytes >= bytes && (best == nullptr || cached.large.bytes < best->large.bytes))
+        best = &cached;
+    if (best == nullptr) return nullptr;
+    try {
+      largeBlocks.emplace(best->block, best->large);
+    } catch (...) {
+      return nullptr;
+    }
+    if (!best->large.locked) unlockedBytes += best->large.bytes;
+    return std::exchange(best->block, nullptr);
+  }
+
+  // Called with the lock held, for a wiped block that is no longer live: true when the cache
+  // keeps it. A locked block is not kept while pages wait for the lock budget it holds.
+  bool CacheLarge(void* block, const LargeBlock& large) {
+    constexpr std::size_t kCachedBlockLimit = std::size_t{8} << 20;
+    if (large.bytes > kCachedBlockLimit || (large.locked && unlockedBytes != 0)) return false;
+    for (CachedBlock& cached : largeCache) {
+      if (cached.block != nullptr) continue;
+      cached = {static_cast<char*>(block), large};
+      if (large.locked) lockedBytes += large.bytes;
+      return true;
+    }
+    return false;
+  }
+
   void* AllocateLarge(std::size_t size) {
     const std::size_t bytes = RoundToPages(size);
     if (bytes == 0) return nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (void* reused = ReuseLarge(bytes)) return reused;
+    }
     void* block = Reserve(bytes);
     if (block == nullptr) return nullptr;
     if (mprotect(block, bytes, PROT_READ | PROT_WRITE) != 0) {
@@ -482,6 +525,8 @@ CSecureHeap::~CSecureHeap() {
   if (impl.pages != nullptr) munmap(impl.pages, impl.pageStateBytes);
   if (impl.region != nullptr) munmap(impl.region, impl.spanCount * kSpanBytes);
   for (const auto& [block, large] : impl.largeBlocks) munmap(const_cast<void*>(block), large.reserved);
+  for (const Impl::CachedBlock& cached : impl.largeCache)
+    if (cached.block != nullptr) munmap(cached.block, cached.large.reserved);
   delete m_impl;
 }
 
@@ -503,10 +548,10 @@ void* CSecureHeap::AllocateInProcess(std::size_t size) {
   return heap->AllocateInline(size);
 }
 
-void CSecureHeap::FreeInProcess(void* block) {
+bool CSecureHeap::FreeInProcess(void* block) {
   CSecureHeap* heap = g_processHeap.load(std::memory_order_acquire);
   if (__builtin_expect(heap == nullptr, 0)) heap = FirstProcessHeap();
-  heap->FreeInline(block);
+  return heap->FreeInline(block);
 }
 
 void* CSecureHeap::Allocate(std::size_t size) { return AllocateInline(size); }
@@ -549,9 +594,9 @@ inline bool CSecureHeap::FreeInline(void* block) {
   if (state.load(std::memory_order_relaxed) != kSlotInUse) return false;
   const std::size_t slotBytes = kClassSizes[cls];
   CORVELLA_UNPOISON(block, slotBytes);
+  Wipe(block, slotBytes);
   if (FreeObserver fn = m_observer.load(std::memory_order_acquire))
     fn(block, slotBytes, m_observerUser.load(std::memory_order_acquire));
-  Wipe(block, slotBytes);
   state.store(kSlotFree, std::memory_order_relaxed);
   char* slot = static_cast<char*>(block);
   ThreadCache* cache = m_usesThreadCache ? CacheOfThread() : nullptr;
@@ -575,18 +620,20 @@ bool CSecureHeap::FreeSlow(void* block) {
   if (it == impl.largeBlocks.end()) return false;
   const LargeBlock large = it->second;
   impl.largeBlocks.erase(it);
-  if (large.locked) {
-    impl.lockedBytes -= large.bytes;
-    impl.RetryUnlockedPages();
-  } else {
-    impl.unlockedBytes -= large.bytes;
-  }
+  (large.locked ? impl.lockedBytes : impl.unlockedBytes) -= large.bytes;
   guard.unlock();
+  Wipe(block, large.bytes);
   if (FreeObserver fn = m_observer.load(std::memory_order_acquire))
     fn(block, large.bytes, m_observerUser.load(std::memory_order_acquire));
-  Wipe(block, large.bytes);
+  guard.lock();
+  if (impl.CacheLarge(block, large)) return true;
+  guard.unlock();
   if (large.locked) UnlockPages(block, large.bytes);
   munmap(block, large.reserved);
+  if (large.locked) {
+    guard.lock();
+    impl.RetryUnlockedPages();
+  }
   return true;
 }
 
@@ -626,6 +673,10 @@ bool CSecureHeap::Contains(const void* address) const {
   for (const auto& [block, large] : impl.largeBlocks) {
     const auto begin = reinterpret_cast<std::uintptr_t>(block);
     if (addr >= begin && addr - begin < large.reserved) return true;
+  }
+  for (const Impl::CachedBlock& cached : impl.largeCache) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(cached.block);
+    if (cached.block != nullptr && addr >= begin && addr - begin < cached.large.reserved) return true;
   }
   return false;
 }

@@ -30,8 +30,8 @@ class CSecureHeap {
     std::size_t largeBlocks;    // live large blocks
   };
 
-  // Called for each block handed back, before its memory is wiped and reused: lets tests check
-  // the content a block had when it was released.
+  // Called for each block handed back, after its memory is wiped and before it is reused: lets
+  // tests check what a released block leaves behind.
   using FreeObserver = void (*)(const void* block, std::size_t size, void* user);
 
   explicit CSecureHeap(const Options& options);
@@ -50,7 +50,8 @@ class CSecureHeap {
   void* Allocate(std::size_t size);
   // Allocate and Free of the process heap, on the shortest path.
   static void* AllocateInProcess(std::size_t size);
-  static void FreeInProcess(void* block);
+  // False, having done nothing, for a pointer the heap does not own.
+  static bool FreeInProcess(void* block);
   // Returns false, and does nothing, for null and for pointers this heap does not own.
   bool Free(void* block);
   // A block of at least size bytes holding the first keep bytes of block, which is released

@@ -164,7 +164,9 @@ struct ReleaseSeen {
   }
 };
 
-TEST(CVariant, BuffersGoBackToTheSecureHeapUnwiped) {
+// Variants do not wipe their buffers themselves; the secure heap wipes every block it takes
+// back, random bytes included.
+TEST(CVariant, BuffersGoBackToTheSecureHeapWhichWipesThem) {
   ReleaseSeen watch;
   {
     CVariant v;
@@ -175,7 +177,7 @@ TEST(CVariant, BuffersGoBackToTheSecureHeapUnwiped) {
   }
   CSecureHeap::Process().SetFreeObserver(nullptr, nullptr);
   ASSERT_TRUE(watch.seen);
-  EXPECT_EQ(watch.content, "RAND");
+  EXPECT_EQ(watch.content, std::string(4, '\0'));
 }
 
 }  // namespace

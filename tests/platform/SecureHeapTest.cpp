@@ -222,26 +222,31 @@ TEST(SecureHeap, InjectedFailuresStopAllocationUntilReset) {
   for (void* block : {first, second, after}) EXPECT_TRUE(heap.Free(block));
 }
 
-TEST(SecureHeap, ObserverSeesABlockBeforeItsMemoryIsReused) {
+TEST(SecureHeap, ObserverSeesEveryReleasedBlockAlreadyWiped) {
   CSecureHeap::Options options;
   options.regionBytes = 1 << 20;
   CSecureHeap heap(options);
   struct Seen {
     const void* block = nullptr;
-    char first[8] = {};
+    std::string content;
   } seen;
   heap.SetFreeObserver(
-      [](const void* block, std::size_t, void* user) {
+      [](const void* block, std::size_t size, void* user) {
         auto* s = static_cast<Seen*>(user);
         s->block = block;
-        std::memcpy(s->first, block, sizeof s->first);
+        s->content.assign(static_cast<const char*>(block), size);
       },
       &seen);
-  char* block = static_cast<char*>(heap.Allocate(16));
-  std::memcpy(block, "secret!", 8);
-  heap.Free(block);
-  EXPECT_EQ(seen.block, block);
-  EXPECT_STREQ(seen.first, "secret!");
+  for (std::size_t size : {16u, 100000u}) {
+    SCOPED_TRACE(size);
+    char* block = static_cast<char*>(heap.Allocate(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'S', size);
+    heap.Free(block);
+    EXPECT_EQ(seen.block, block);
+    EXPECT_GE(seen.content.size(), size);
+    EXPECT_EQ(seen.content, std::string(seen.content.size(), '\0'));
+  }
 }
 
 TEST(SecureHeap, ChildForkedWhileAnotherThreadAllocatesCanAllocate) {
