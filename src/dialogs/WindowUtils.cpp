@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <cstdlib>
@@ -129,4 +131,13 @@ QFont MakeFont(const char* face, int height, int weight, BOOL italic, BOOL under
   font.setItalic(italic != FALSE);
   font.setUnderline(underline != FALSE);
   return font;
+}
+
+void CenterOnScreen(HWND window) {
+  if (window == nullptr) return;
+  QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size();
+  window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }

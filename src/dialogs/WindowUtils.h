@@ -43,3 +43,6 @@ void SetFontRecursive(HWND window, const QFont& font);
 // height, which is taken as the same here; 0 keeps the default size), weight 0 to 1000 (400
 // normal, 700 bold; 0 normal), italic and underlined as asked.
 QFont MakeFont(const char* face, int height, int weight, BOOL italic, BOOL underline);
+// Centres the window (frame included) on the available area of its screen (the primary screen
+// when it has none). A window system that places windows itself (Wayland) may ignore it.
+void CenterOnScreen(HWND window);
