@@ -43,8 +43,7 @@ CStr AboutRightsLine(const char* years, bool singleBreaks) {
     const int at = format.Find(kPlaceholder);
     if (at > 0 && format[at - 1] == ' ' && format[at + 2] == ' ') format = format.Left(at) + format.Mid(at + 3);
   }
-  // The notice's second placeholder takes the empty text: the product line it once held is
-  // shown above the notice instead.
+  // The notice's second placeholder stays empty: the title and the version stand above it.
   return StrFormat(format, noYears ? "" : years, "");
 }
 
