@@ -6,6 +6,8 @@
 // library did not hand out does nothing.
 #pragma once
 
+#include <cstddef>
+
 #include "corvella/CStr.h"
 #include "corvella/CorvellaExport.h"
 
@@ -25,6 +27,18 @@ CORVELLA_API HICON Corvella_LoadIcon(int id);
 CORVELLA_API HICON Corvella_LoadIconSmall(int id);
 // Cursor id (an icon with a hot spot); null when there is none. Only the low 16 bits count.
 CORVELLA_API HICON Corvella_LoadCursor(int id);
+
+// A product's own images (a splash bitmap, the icon of its dialogs), from a file or from memory:
+// PNG, SVG, or any other format the desktop's image readers know, found from the content. They
+// are released like the library's own. Null when the file cannot be read, the data is no image
+// (or a larger one than 8192 pixels a side), or pixels is negative.
+//
+// A bitmap at the image's own size (an SVG at the size it gives itself).
+CORVELLA_API HBITMAP Corvella_LoadBitmapFromFile(const char* path);
+CORVELLA_API HBITMAP Corvella_LoadBitmapFromData(const void* data, std::size_t size);
+// An icon scaled to pixels x pixels (0: the image's own size), its hot spot in the middle.
+CORVELLA_API HICON Corvella_LoadIconFromFile(const char* path, int pixels);
+CORVELLA_API HICON Corvella_LoadIconFromData(const void* data, std::size_t size, int pixels);
 
 CORVELLA_API void Corvella_DeleteBitmap(HBITMAP bitmap);
 CORVELLA_API void Corvella_DestroyIcon(HICON icon);

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <cstdlib>
@@ -138,4 +140,13 @@ void ShowResourceBitmap(HWND window, const char* objectName, int bitmapId) {
   HBITMAP bitmap = Corvella_LoadBitmap(bitmapId);
   CDlgItem(window->findChild<QLabel*>(QLatin1String(objectName))).SetBitmap(bitmap);
   Corvella_DeleteBitmap(bitmap);
+}
+
+void CenterOnScreen(HWND window) {
+  if (window == nullptr) return;
+  QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size();
+  window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }

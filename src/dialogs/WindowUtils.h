@@ -47,3 +47,7 @@ QFont MakeFont(const char* face, int height, int weight, BOOL italic, BOOL under
 // Shows bitmap number bitmapId of the library's resources in the picture control named
 // objectName of window (a template's bitmap static without ID); nothing when either is missing.
 void ShowResourceBitmap(HWND window, const char* objectName, int bitmapId);
+
+// Centres the window (frame included) on the available area of its screen (the primary screen
+// when it has none). A window system that places windows itself (Wayland) may ignore it.
+void CenterOnScreen(HWND window);

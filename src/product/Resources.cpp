@@ -1,7 +1,10 @@
 #include "corvella/Resources.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -44,24 +47,28 @@ const ImageEntry* LookupImage(const ImageEntry* images, int imageCount, ImageKin
 
 namespace {
 
+// Limits on a product's own images: an image no window could show, or a file far larger than
+// any picture, is refused rather than decoded.
+constexpr int kLargestImageSide = 8192;
+constexpr qint64 kLargestImageFile = 64 * 1024 * 1024;
+
 const ImageEntry* FindImage(ImageKind kind, int id) {
   return LookupImage(corvella_rc::kImages, corvella_rc::kImageCount, kind, id, GetCurrentLanguage());
 }
 
-// Renders the image at size (its own size when size is empty). Null image on failure.
-QImage Render(const ImageEntry& entry, QSize size) {
-  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(entry.data),
-                                                  static_cast<qsizetype>(entry.size));
-  if (entry.format == ImageFormat::Png) {
-    QImage image = QImage::fromData(data, "PNG");
+// Renders image data of format at size (its own size when size is empty). Null image on failure.
+QImage Render(const QByteArray& data, ImageFormat format, QSize size) {
+  if (format == ImageFormat::Png) {
+    QImage image = QImage::fromData(data);
     if (image.isNull() || size.isEmpty() || image.size() == size) return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   QSvgRenderer renderer(data);
   if (!renderer.isValid()) return QImage();
   if (size.isEmpty()) size = renderer.defaultSize();
-  if (size.isEmpty()) return QImage();
+  if (size.isEmpty() || size.width() > kLargestImageSide || size.height() > kLargestImageSide) return QImage();
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return QImage();
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -70,12 +77,54 @@ QImage Render(const ImageEntry& entry, QSize size) {
   return image;
 }
 
+QByteArray EntryData(const ImageEntry& entry) {
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(entry.data), static_cast<qsizetype>(entry.size));
+}
+
+QImage Render(const ImageEntry& entry, QSize size) { return Render(EntryData(entry), entry.format, size); }
+
+// A product's image: SVG drawn at the size asked for, any raster format Qt reads (PNG among
+// them) scaled to it. Data whose kind the readers cannot tell may still be an SVG without its
+// XML declaration.
+QImage RenderForeign(const QByteArray& data, QSize size) {
+  if (data.isEmpty()) return QImage();
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray kind = QImageReader::imageFormat(&buffer);
+  const bool svg = kind.startsWith("svg");
+  QImage image = Render(data, svg ? ImageFormat::Svg : ImageFormat::Png, size);
+  if (image.isNull() && kind.isEmpty()) image = Render(data, ImageFormat::Svg, size);
+  if (image.width() > kLargestImageSide || image.height() > kLargestImageSide) return QImage();
+  return image;
+}
+
+QByteArray ReadImageFile(const char* path) {
+  if (path == nullptr || *path == '\0') return QByteArray();
+  QFile file(QString::fromUtf8(path));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestImageFile) return QByteArray();
+  return file.read(kLargestImageFile);
+}
+
+HBITMAP MakeBitmap(const QByteArray& data) {
+  QImage image = RenderForeign(data, QSize());
+  if (image.isNull()) return nullptr;
+  return RegisterHandle(new CorvellaBitmap(std::move(image)));
+}
+
+HICON MakeIcon(const QByteArray& data, int pixels) {
+  if (pixels < 0) return nullptr;
+  QImage image = RenderForeign(data, QSize(pixels, pixels));
+  if (image.isNull()) return nullptr;
+  const int x = image.width() / 2;
+  const int y = image.height() / 2;
+  return RegisterHandle(new CorvellaIcon(std::move(image), x, y));
+}
+
 // Source size of an image, needed to scale a cursor's hot spot.
 QSize SourceSize(const ImageEntry& entry) {
-  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(entry.data),
-                                                  static_cast<qsizetype>(entry.size));
-  if (entry.format == ImageFormat::Png) return QImage::fromData(data, "PNG").size();
-  return QSvgRenderer(data).defaultSize();
+  if (entry.format == ImageFormat::Png) return QImage::fromData(EntryData(entry), "PNG").size();
+  return QSvgRenderer(EntryData(entry)).defaultSize();
 }
 
 HICON LoadIconSized(int id, int pixels) {
@@ -124,6 +173,28 @@ HICON Corvella_LoadCursor(int id) {
     const int x = entry->hotspotX < 0 ? 0 : entry->hotspotX * 32 / source.width();
     const int y = entry->hotspotY < 0 ? 0 : entry->hotspotY * 32 / source.height();
     return RegisterHandle(new CorvellaIcon(std::move(image), std::min(x, 31), std::min(y, 31)));
+  });
+}
+
+HBITMAP Corvella_LoadBitmapFromFile(const char* path) {
+  return CallGuarded<HBITMAP>(nullptr, [&] { return MakeBitmap(ReadImageFile(path)); });
+}
+
+HBITMAP Corvella_LoadBitmapFromData(const void* data, std::size_t size) {
+  return CallGuarded<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(kLargestImageFile)) return nullptr;
+    return MakeBitmap(QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
+  });
+}
+
+HICON Corvella_LoadIconFromFile(const char* path, int pixels) {
+  return CallGuarded<HICON>(nullptr, [&] { return MakeIcon(ReadImageFile(path), pixels); });
+}
+
+HICON Corvella_LoadIconFromData(const void* data, std::size_t size, int pixels) {
+  return CallGuarded<HICON>(nullptr, [&]() -> HICON {
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(kLargestImageFile)) return nullptr;
+    return MakeIcon(QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)), pixels);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "CSkinSampleDialog.h"
 #include "ControlsPage.h"
 #include "DemoContent.h"
+#include "DemoSplash.h"
 #include "ProgressRuns.h"
 #include "StandardContext.h"
 #include "UpdateCheck.h"
@@ -28,6 +29,9 @@ constexpr int kPollMs = 20;
 // How long a modeless window (the progress window) shows before its picture is taken, so that
 // the operation is seen under way.
 constexpr int kModelessSettleMs = 400;
+constexpr int kSplashMs = 2000;
+// Long enough beyond the settle time for the picture to be taken.
+constexpr int kSplashRenderExtraMs = 300;
 
 CProductContext DemoProduct();
 
@@ -201,6 +205,23 @@ void OpenHelpMissing(HWND owner) {
 // mail opener (DemoMail.h) unless a mail opener is configured.
 void OpenDiagnostics(HWND) { Corvella_Diags(); }
 
+// The About box of a product as the product opens it: its title in the context.
+void OpenProductAbout(HWND owner, const char* productId) {
+  StandardContext context(owner);
+  context.Get()->m_strCaption = Corvella_GetProductAppTitle(productId);
+  Corvella_About(context.Get(), productId);
+}
+
+// The plain box with the web and diagnostics buttons, one without either, and the suite's
+// skinned box.
+void OpenAbout(HWND owner) { OpenProductAbout(owner, "COFR6"); }
+void OpenAboutWithoutButtons(HWND owner) { OpenProductAbout(owner, "TSW"); }
+void OpenAboutSuite(HWND owner) { OpenProductAbout(owner, "BSU6"); }
+
+// The splash over the gallery for two seconds; its picture needs it up only for a moment.
+void OpenSplash(HWND owner) { ShowDemoSplash(owner, kSplashMs); }
+void RenderSplash(HWND owner) { ShowDemoSplash(owner, kModelessSettleMs + kSplashRenderExtraMs); }
+
 // Saves the first modal window that comes up, or the first of the library's modeless windows
 // once it has shown for a moment, and closes it (a modeless one is cancelled: its operation ends
 // it). Modal windows that come up afterwards are closed as well.
@@ -278,6 +299,10 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"update-check", &OpenUpdateCheck},
       {"help-missing", &OpenHelpMissing},
       {"diagnostics", &OpenDiagnostics},
+      {"about", &OpenAbout},
+      {"about-without-buttons", &OpenAboutWithoutButtons},
+      {"about-suite", &OpenAboutSuite},
+      {"splash", &OpenSplash, &RenderSplash},
       {"progress-hash", &OpenFolderHashing, &OpenOwnFolderHashing},
       {"progress-busy", &OpenBusyRun},
       {"random-data", &OpenRandomData},
