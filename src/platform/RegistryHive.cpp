@@ -26,6 +26,14 @@ constexpr std::size_t kMaxCachedValueBytes = 4096;
 constexpr std::size_t kMaxCachedBytes = std::size_t{2} << 20;
 // Long enough for several processes that each write a few thousand values at once.
 constexpr int kBusyTimeoutMs = 20000;
+// The journal is copied into the hive once it holds this many pages (1 MiB of 4 KiB pages), and
+// a journal that was reset is cut back to this many bytes: many processes writing in turn then
+// leave neither a large journal nor values that live only in it.
+constexpr int kCheckpointPages = 256;
+constexpr const char* kJournalLimit = "PRAGMA journal_size_limit = 1048576";
+// How long closing waits for other processes to finish a change before it gives up copying the
+// journal into the hive (their own close or the next burst of writes does it then).
+constexpr int kCloseTimeoutMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -131,9 +139,23 @@ class CRegistryHive::Transaction {
 };
 
 CRegistryHive::CRegistryHive(std::string file, sqlite3* db, bool writable)
-    : m_file(std::move(file)), m_writable(writable), m_db(db) {}
+    : m_file(std::move(file)), m_writable(writable), m_opener(::getpid()), m_db(db) {}
 
-CRegistryHive::~CRegistryHive() = default;
+CRegistryHive::~CRegistryHive() {
+  for (auto& statement : m_statements) statement.reset();
+  if (::getpid() != m_opener) {
+    // A child of a fork shares the connection's file descriptors but none of its locks: it
+    // must neither copy the journal nor close what the parent still uses.
+    static_cast<void>(m_db.release());
+    return;
+  }
+  if (m_writable && m_db) {
+    // Copies every change into the hive file and empties the journal, so that the hive alone
+    // holds every value once the process has gone.
+    sqlite3_busy_timeout(m_db.get(), kCloseTimeoutMs);
+    sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  }
+}
 
 const std::string& CRegistryHive::LastError() { return t_lastError; }
 
@@ -230,7 +252,8 @@ bool CRegistryHive::Configure(const OpenOptions& options, std::string* error) {
   }
   // In WAL mode NORMAL still keeps every committed change through a crash of the process;
   // only a power failure can take back the last commits (the file stays consistent).
-  if (!ExecuteScript(db, "PRAGMA synchronous = NORMAL")) return false;
+  if (!ExecuteScript(db, "PRAGMA synchronous = NORMAL") || !ExecuteScript(db, kJournalLimit)) return false;
+  sqlite3_wal_autocheckpoint(db, kCheckpointPages);
   if (options.keepJournalFiles) {
     int persist = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);

@@ -6,12 +6,14 @@
 // a number and their data as raw bytes. Names and paths compare with ASCII case ignored.
 //
 // The process keeps one connection per file and serialises its use with a lock, so one hive
-// may be used from several threads. Every change runs in its own BEGIN IMMEDIATE transaction;
+// may be used from several threads. The journal is bounded: it is copied into the hive after a
+// burst of writes and when the connection closes. Every change runs in its own BEGIN IMMEDIATE transaction;
 // other processes wait for each other through the busy time-out. Paths passed in are
 // already checked native paths ("A\B\C", no empty components; "" is the tree's root).
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -49,6 +51,8 @@ class CRegistryHive {
   // then says why, and the file is left exactly as it was.
   static std::shared_ptr<CRegistryHive> Open(const std::string& file, const OpenOptions& options,
                                              std::string* error);
+  // Copies the journal into the hive file and empties it (when the hive is writable and no
+  // other process is in the middle of a change for long), then closes the connection.
   ~CRegistryHive();
   CRegistryHive(const CRegistryHive&) = delete;
   CRegistryHive& operator=(const CRegistryHive&) = delete;
@@ -140,6 +144,7 @@ class CRegistryHive {
 
   std::string m_file;
   bool m_writable;
+  pid_t m_opener;  // the process that opened the connection
   std::mutex m_lock;
   std::unique_ptr<sqlite3, DatabaseCloser> m_db;
   const volatile unsigned char* m_walIndex = nullptr;
