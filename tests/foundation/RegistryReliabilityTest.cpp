@@ -2,7 +2,6 @@
 // are a separate small program (no Qt), started with posix_spawn.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <set>
@@ -11,6 +10,7 @@
 
 #include "corvella/Registry.h"
 #include "support/ChildProcess.h"
+#include "support/HiveCopy.h"
 #include "support/PrivateRegistry.h"
 
 namespace {
@@ -141,21 +141,11 @@ TEST(RegistryReliability, AThousandShortLivedWritersLeaveASmallJournalAndAFullHi
   constexpr int kWriters = 1000;
   constexpr std::size_t kRunningAtOnce = 16;
   const char* key = "Software/Corvella/ShortLived";
-  std::size_t running = 0;
-  int failed = 0;
-  auto waitForOne = [&] {
-    int status = 0;
-    if (::waitpid(-1, &status, 0) > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
-    --running;
-  };
-  for (int id = 0; id < kWriters; ++id) {
-    if (running == kRunningAtOnce) waitForOne();
-    const pid_t pid = StartWriter({registry.Folder(), key, std::to_string(id), "1"}, nullptr);
-    ASSERT_GT(pid, 0);
-    ++running;
-  }
-  while (running > 0) waitForOne();
-  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(RunProgramsAtOnce(kWriters, kRunningAtOnce,
+                              [&](int id) {
+                                return StartWriter({registry.Folder(), key, std::to_string(id), "1"}, nullptr);
+                              }),
+            0);
 
   std::error_code missing;
   const auto journal = std::filesystem::file_size(registry.UserHive() + "-wal", missing);
@@ -163,17 +153,7 @@ TEST(RegistryReliability, AThousandShortLivedWritersLeaveASmallJournalAndAFullHi
     EXPECT_LT(journal, 4u << 20);
   }
 
-  const std::string copy = registry.Folder() + "/backup.db";
-  std::filesystem::copy_file(registry.UserHive(), copy);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  std::set<std::string> names;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name FROM vals", -1, &statement, nullptr) == SQLITE_OK)
-    while (sqlite3_step(statement) == SQLITE_ROW)
-      names.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  const std::set<std::string> names = ValueNamesInHiveCopy(registry.UserHive(), registry.Folder() + "/backup.db");
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
   for (int id = 0; id < kWriters; ++id) EXPECT_EQ(names.count(ValueName(id, 0)), 1u) << ValueName(id, 0);
 }
