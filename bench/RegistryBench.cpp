@@ -1,5 +1,6 @@
 // Settings on 10,000 REG_DWORD values in one key: reads through RegistryGetDWORD and
-// CConfig::GetDWORD against QSettings (IniFormat) value(), and writes through CConfig::SetDWORD
+// CConfig::GetDWORD against QSettings (IniFormat) value(), also right after another connection
+// to the hive has written a different value; and writes through CConfig::SetDWORD
 // (each one a committed transaction) against QSettings setValue() followed by sync().
 //
 // Durability of the writes: QSettings::sync() writes a new file and flushes it to disk, so each
@@ -17,11 +18,13 @@
 #include <benchmark/benchmark.h>
 #include <corvella/Corvella.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QSettings>
 #include <QString>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +108,37 @@ void BM_QSettingsValue(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QSettingsValue);
+
+// Reads right after another connection (another process, as far as the hive can tell) has
+// committed a write of a different value. Only the read is timed.
+void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  sqlite3* other = nullptr;
+  sqlite3_stmt* write = nullptr;
+  const std::string hive = stores.folder + "/HKEY_CURRENT_USER.db";
+  if (sqlite3_open_v2(hive.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(other, "UPDATE vals SET data = ?1 WHERE name = 'Value0'", -1, &write, nullptr) != SQLITE_OK) {
+    sqlite3_close(other);
+    state.SkipWithError("the hive cannot be opened a second time");
+    return;
+  }
+  sqlite3_busy_timeout(other, 5000);
+  int i = 1;
+  std::uint32_t written = 0;
+  for (auto _ : state) {
+    ++written;
+    sqlite3_bind_blob(write, 1, &written, sizeof written, SQLITE_STATIC);
+    if (sqlite3_step(write) != SQLITE_DONE) state.SkipWithError("the other connection cannot write");
+    sqlite3_reset(write);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    i = i + 1 < kValues ? i + 1 : 1;
+  }
+  sqlite3_finalize(write);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime();
 
 void BM_CConfigSetDWORD(benchmark::State& state) {
   Stores& stores = TheStores();
@@ -199,6 +233,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
        {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
+       {"GetDWORD after a write elsewhere / value", "BM_CConfigGetDWORDAfterOtherWrite",
+        "BM_QSettingsValue", 10.0},
        {"SetDWORD+flush / setValue+sync (both flushed)", "BM_CConfigSetDWORDFlushed", "BM_QSettingsSetValueSync", 1.0},
        {"SetDWORD / setValue+sync (ours not flushed)", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}},
       [](const RatioReporter&) {
