@@ -571,7 +571,10 @@ void* CSecureHeap::Reallocate(void* block, std::size_t keep, std::size_t size) {
   if (block == nullptr) return Allocate(size);
   const std::size_t usable = UsableSize(block);
   if (usable == 0) return nullptr;
-  if (size <= usable) return block;
+  if (size <= usable) {
+    CORVELLA_UNPOISON(block, size);
+    return block;
+  }
   if (m_failAfter.load(std::memory_order_relaxed) >= 0 && !TakeInjectedAllowance()) return nullptr;
   if (!m_impl->InRegion(block)) return m_impl->GrowLarge(block, size);
   void* grown = Allocate(size);
