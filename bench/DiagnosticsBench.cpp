@@ -2,8 +2,9 @@
 // subfolders of 100 files in each of N/1,000 folders; every other part of the report as on this
 // machine), written with CR LF lines to /dev/null as corvella-diag writes its file, against
 // `find HOME -fprintf /dev/null '%p %s\n'` over the same tree. Goals: at most 1.3x the time of
-// find at 100,000 files (3x at 10,000, where the rest of the report weighs more); time growing linearly with the files (the same time per added file
-// from 10,000 to 50,000 as from 10,000 to 100,000); memory that stays flat (the resident size
+// find at 100,000 files (3x at 10,000, where the rest of the report weighs more); time growing
+// linearly with the files (the same time per added file from 10,000 to 50,000 as from 10,000 to
+// 100,000); memory that stays flat (the resident size
 // of a process before and at the peak of one report, printed for each tree; the report runs in
 // a child process of its own for that).
 #include <benchmark/benchmark.h>
