@@ -1,9 +1,10 @@
 // The diagnostics report over a home folder of 10,000, 50,000 and 100,000 empty files (10
 // subfolders of 100 files in each of N/1,000 folders; every other part of the report as on this
 // machine), written with CR LF lines to /dev/null as corvella-diag writes its file, against
-// `find HOME -fprintf /dev/null '%p %s\n'` over the same tree. Goals: at most 3x the time of
-// find at 100,000 files; time growing linearly with the files (the same time per added file
-// from 10,000 to 50,000 as from 10,000 to 100,000); memory that stays flat (the resident size
+// `find HOME -fprintf /dev/null '%p %s\n'` over the same tree. Goals: at most 1.3x the time of
+// find at 100,000 files (3x at 10,000, where the rest of the report weighs more); time growing
+// linearly with the files (the same time per added file from 10,000 to 50,000 as from 10,000 to
+// 100,000); memory that stays flat (the resident size
 // of a process before and at the peak of one report, printed for each tree; the report runs in
 // a child process of its own for that).
 #include <benchmark/benchmark.h>
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
 
   return RunBenchmarksWithRatios(
       argc, argv,
-      {{"report / find, 100,000 files", "BM_Report/100000", "BM_Find/100000", 3.0},
+      {{"report / find, 100,000 files", "BM_Report/100000", "BM_Find/100000", 1.3},
        {"report / find, 10,000 files", "BM_Report/10000", "BM_Find/10000", 3.0}},
       [](const RatioReporter& reporter) {
         // Linear growth: the time per added file is the same from 10,000 to 50,000 files as

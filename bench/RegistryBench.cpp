@@ -1,20 +1,41 @@
 // Settings on 10,000 REG_DWORD values in one key: reads through RegistryGetDWORD and
-// CConfig::GetDWORD against QSettings (IniFormat) value(), and durable writes through
-// CConfig::SetDWORD (each one a committed transaction) against QSettings setValue() followed by
-// sync() (each value on disk). Goals: reads at most 10x QSettings, writes at most 1.0x.
+// CConfig::GetDWORD against QSettings (IniFormat) value(), also right after another connection
+// to the hive has written a different value; and writes through CConfig::SetDWORD
+// (each one a committed transaction) against QSettings setValue() followed by sync().
+//
+// Durability of the writes: QSettings::sync() writes a new file and flushes it to disk, so each
+// value survives a crash of the system. CConfig::SetDWORD commits to the hive's journal without
+// flushing it (synchronous=NORMAL, the library's setting): the value survives a crash of the
+// product, and a crash of the system may take back the last writes. "SetDWORD + journal
+// flushed" adds the flush of the journal after each write, which is QSettings' durability.
+// Goals: reads at most 10x QSettings; writes at most 1.0x at the same durability.
+//
+// Two figures of the journal follow the ratios: 1,000 processes (this program, started with
+// --write-one) each write one value into a hive of their own folder and end; the journal left
+// beside the hive against its bound of 4 MiB (goal at most 1.0x), and the share of the values
+// that a copy of the hive file alone holds (goal 1.0).
 // Both stores live in a private temporary folder; the ratios are printed after the table.
 #include <benchmark/benchmark.h>
 #include <corvella/Corvella.h>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <QString>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "RatioReporter.h"
+#include "support/ChildProcess.h"
+#include "support/HiveCopy.h"
 
 namespace {
 
@@ -88,6 +109,37 @@ void BM_QSettingsValue(benchmark::State& state) {
 }
 BENCHMARK(BM_QSettingsValue);
 
+// Reads right after another connection (another process, as far as the hive can tell) has
+// committed a write of a different value. Only the read is timed.
+void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  sqlite3* other = nullptr;
+  sqlite3_stmt* write = nullptr;
+  const std::string hive = stores.folder + "/HKEY_CURRENT_USER.db";
+  if (sqlite3_open_v2(hive.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(other, "UPDATE vals SET data = ?1 WHERE name = 'Value0'", -1, &write, nullptr) != SQLITE_OK) {
+    sqlite3_close(other);
+    state.SkipWithError("the hive cannot be opened a second time");
+    return;
+  }
+  sqlite3_busy_timeout(other, 5000);
+  int i = 1;
+  std::uint32_t written = 0;
+  for (auto _ : state) {
+    ++written;
+    sqlite3_bind_blob(write, 1, &written, sizeof written, SQLITE_STATIC);
+    if (sqlite3_step(write) != SQLITE_DONE) state.SkipWithError("the other connection cannot write");
+    sqlite3_reset(write);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    i = i + 1 < kValues ? i + 1 : 1;
+  }
+  sqlite3_finalize(write);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime();
+
 void BM_CConfigSetDWORD(benchmark::State& state) {
   Stores& stores = TheStores();
   int i = 0;
@@ -98,6 +150,26 @@ void BM_CConfigSetDWORD(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CConfigSetDWORD);
+
+// The same writes, each followed by the flush of the hive's journal to disk.
+void BM_CConfigSetDWORDFlushed(benchmark::State& state) {
+  Stores& stores = TheStores();
+  const std::string journal = stores.folder + "/HKEY_CURRENT_USER.db-wal";
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("the hive has no journal");
+    return;
+  }
+  int i = 0;
+  std::uint32_t value = 0;
+  for (auto _ : state) {
+    stores.config.SetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str(), ++value);
+    ::fdatasync(fd);
+    i = (i + 1) % kValues;
+  }
+  ::close(fd);
+}
+BENCHMARK(BM_CConfigSetDWORDFlushed);
 
 void BM_QSettingsSetValueSync(benchmark::State& state) {
   Stores& stores = TheStores();
@@ -111,12 +183,66 @@ void BM_QSettingsSetValueSync(benchmark::State& state) {
 }
 BENCHMARK(BM_QSettingsSetValueSync);
 
+constexpr int kWriterProcesses = 1000;
+constexpr std::size_t kWritersAtOnce = 16;
+constexpr double kJournalBound = 4.0 * 1024 * 1024;
+
+std::string g_self;
+double g_journalBytes = -1;
+double g_valuesInHive = -1;
+
+std::string WriterValueName(int id) { return std::string("w").append(std::to_string(id)); }
+
+// One of the short-lived writers: opens the hives of folder, writes one value and ends.
+int WriteOne(const char* folder, const char* id) {
+  setenv("CORVELLA_REGISTRY_DIR", folder, 1);
+  return RegistrySetDWORD(HKEY_CURRENT_USER, kBase, WriterValueName(std::atoi(id)).c_str(), 1) == 0 ? 0 : 1;
+}
+
+pid_t StartWriter(const std::string& folder, int id) {
+  return StartProgram({g_self, "--write-one", folder, std::to_string(id)}, {}, nullptr);
+}
+
+// The 1,000 writer processes, in a folder of their own. Run once; its time is that of the
+// whole run.
+void BM_ShortLivedWriters(benchmark::State& state) {
+  for (auto _ : state) {
+    char pattern[] = "/tmp/corvella-bench-writers-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const int failed = RunProgramsAtOnce(kWriterProcesses, kWritersAtOnce,
+                                         [&](int id) { return StartWriter(folder, id); });
+    std::error_code missing;
+    const auto journal = std::filesystem::file_size(folder + "/HKEY_CURRENT_USER.db-wal", missing);
+    g_journalBytes = missing ? 0.0 : static_cast<double>(journal);
+    const std::set<std::string> names = ValueNamesInHiveCopy(folder + "/HKEY_CURRENT_USER.db", folder + "/copy.db");
+    int held = 0;
+    for (int id = 0; id < kWriterProcesses; ++id) held += static_cast<int>(names.count(WriterValueName(id)));
+    g_valuesInHive = static_cast<double>(held) / kWriterProcesses;
+    if (failed != 0) state.SkipWithError("a writer process failed");
+    std::filesystem::remove_all(folder, missing);
+  }
+}
+BENCHMARK(BM_ShortLivedWriters)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write-one") == 0) return WriteOne(argv[2], argv[3]);
+  g_self = std::filesystem::read_symlink("/proc/self/exe").string();
   return RunBenchmarksWithRatios(
       argc, argv,
       {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
        {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
-       {"CConfig::SetDWORD / QSettings setValue+sync", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}});
+       {"GetDWORD after a write elsewhere / value", "BM_CConfigGetDWORDAfterOtherWrite",
+        "BM_QSettingsValue", 10.0},
+       {"SetDWORD+flush / setValue+sync (both flushed)", "BM_CConfigSetDWORDFlushed", "BM_QSettingsSetValueSync", 1.0},
+       {"SetDWORD / setValue+sync (ours not flushed)", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}},
+      [](const RatioReporter&) {
+        if (g_journalBytes < 0) return;
+        const double journal = g_journalBytes / kJournalBound;
+        std::printf("%-44s %8.4fx  (goal at most 1.0x: %s)\n", "journal after 1,000 writers / 4 MiB", journal,
+                    journal <= 1.0 ? "met" : "MISSED");
+        std::printf("%-44s %8.4f   (goal 1.0: %s)\n", "values held by the hive file alone", g_valuesInHive,
+                    g_valuesInHive == 1.0 ? "met" : "MISSED");
+      });
 }

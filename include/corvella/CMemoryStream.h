@@ -17,7 +17,7 @@ class CORVELLA_API CMemoryStream : public CSerialStream {
 
   // Store mode starts a new, empty buffer (keeping the memory of the old one). Load mode reads
   // the bytes stored so far, from the beginning. Returns 0, or 60 for another mode.
-  unsigned int Open(int mode, unsigned long user);
+  unsigned int Open(int mode, unsigned long user) override;
   // Load mode over size bytes at data, which the caller keeps alive and unchanged while the
   // stream reads them. Returns 0, or 30 for null data with a nonzero size.
   unsigned int OpenForLoad(const void* data, std::size_t size, unsigned long user = 0);

@@ -41,8 +41,9 @@ class CORVELLA_API CSerialStream {
   virtual ~CSerialStream();
 
   // Closes the stream, resets error and count, and takes mode and user value. Returns 0, or
-  // 60 when mode is neither 1 nor 2 (the stream then stays closed).
-  unsigned int Open(int mode, unsigned long user);
+  // 60 when mode is neither 1 nor 2 (the stream then stays closed). Virtual, so that a derived
+  // stream reopened through a CSerialStream& also resets what it keeps itself.
+  virtual unsigned int Open(int mode, unsigned long user);
 
   int GetMode() const { return m_nMode; }
   unsigned int GetError() const { return m_nError; }

@@ -31,9 +31,11 @@ class CORVELLA_API CVariantFileObject : public CVariantContainer {
   // file below the base path (the stream's base path when this object has none). Returns 0;
   // 30 for a truncated or malformed stream; 51 for a file of 4 GiB or more or a folder tree
   // nested too deeply; 60; 101 when the work buffer cannot be had; 204 when the file cannot be
-  // opened; 220 when the folder to store does not exist; 221 when a name is refused, no base
-  // path is known, or a symbolic link lies in the way. Running out of memory anywhere gives
-  // 101 (a load then leaves no half-written file).
+  // opened (or, on load, no new file can be made beside it); 1 when writing the loaded file
+  // fails (a full disk); 220 when the folder to store does not exist; 221 when a name is
+  // refused, no base path is known, or a symbolic link lies in the way. Running out of memory
+  // anywhere gives 101. A load writes each file under a temporary name and puts it in place
+  // only when complete: on any failure an existing file of that name keeps its content.
   unsigned int Serialize(CSerialStream& stream) override;
 
   // Sets the items of a file or folder: name, relative folder and the folder flag. False when

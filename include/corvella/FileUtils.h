@@ -45,7 +45,8 @@ CORVELLA_API CStr GetParentDir(const char* folder);
 // 1 when path names an existing entry that is not a folder, else 0.
 CORVELLA_API int IsFile(const char* path);
 // 1 when path names an existing folder, else 0. A bare drive ("C:/", "C:" or "C:\") is a
-// folder when its drive type is known and it has a root; its content is never listed.
+// folder when its drive type is known, with or without a medium in it; the drive itself is
+// never touched.
 CORVELLA_API int IsDirectory(const char* path);
 // Size in bytes (low 32 bits) of the file; 0xFFFFFFFF when path is not an existing file.
 CORVELLA_API std::uint32_t GetFileSize(const char* path);

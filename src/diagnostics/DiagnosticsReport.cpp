@@ -14,6 +14,17 @@
 
 namespace {
 
+// Only executable images of the format with a version record (programs, libraries, drivers,
+// controls) can carry one; the name the listing already has tells them apart, so no other file
+// is opened just to find that it has none (a round trip per file on a network folder).
+bool MayCarryVersion(const char* path) {
+  static constexpr const char* kImageExtensions[] = {"exe", "dll", "sys", "drv", "ocx", "cpl", "scr", "mui"};
+  const CStr extension = GetFileExtension(path);
+  for (const char* image : kImageExtensions)
+    if (CompareNoCase(extension, image) == 0) return true;
+  return false;
+}
+
 const char* Bool(int value) { return value != 0 ? "TRUE" : "FALSE"; }
 
 // File and window names may hold line breaks and other control characters; in the report they
@@ -335,7 +346,7 @@ class CReportRun {
 
   void FileLine(const char* path) {
     const int size = static_cast<int>(m_source.GetFileSize(path));
-    const CStr version = m_source.GetFileVersionString(path);
+    const CStr version = MayCarryVersion(path) ? m_source.GetFileVersionString(path) : CStr("");
     if (version.IsEmpty()) {
       Line("%s %i Byte(s)", path, size);
     } else {

@@ -18,6 +18,7 @@
 #include "corvella/FileUtils.h"
 #include "corvella/SecureMemory.h"
 #include "corvella/Status.h"
+#include "foundation/CReplacementFile.h"
 #include "foundation/ExportGuard.h"
 #include "platform/DriveMap.h"
 
@@ -273,32 +274,31 @@ unsigned int CVariantFileObject::LoadObjectUnguarded(CSerialStream& stream, int 
   if (created != RESULT_OK) return Fail(stream, created);
   const std::string target = CDriveMap::ToSystemPath(fullPath);
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0) {
+  const bool replacing = ::lstat(target.c_str(), &info) == 0;
+  if (replacing) {
     if (S_ISLNK(info.st_mode)) return Fail(stream, RESULT_PATH_REFUSED);
     if (!S_ISREG(info.st_mode)) return Fail(stream, RESULT_CANNOT_OPEN_FILE);
   }
   CWorkBuffer buffer(fileSize < kPieceSize ? (fileSize != 0 ? fileSize : 1) : kPieceSize);
   if (buffer.Get() == nullptr) return Fail(stream, RESULT_OUT_OF_MEMORY);
-  corvella_files::CUniqueFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (file.Get() < 0) return Fail(stream, errno == ELOOP ? RESULT_PATH_REFUSED : RESULT_CANNOT_OPEN_FILE);
+  // The content goes to a new file first: a stream that breaks off or a disk that fills up
+  // must not cost the user the file that was there.
+  CReplacementFile file;
+  if (!file.Create(target, 0666)) return Fail(stream, RESULT_CANNOT_OPEN_FILE);
+  if (replacing && ::fchmod(file.Fd(), info.st_mode & 07777) != 0) return Fail(stream, RESULT_CANNOT_OPEN_FILE);
   std::uint32_t left = fileSize;
   unsigned int result = RESULT_OK;
   while (left != 0 && result == RESULT_OK) {
     const std::uint32_t piece = left < kPieceSize ? left : kPieceSize;
     if (stream.Read(buffer.Get(), piece) != RESULT_OK) {
       result = RESULT_MISSING_ARGUMENT;
-    } else if (!corvella_files::WriteAll(file.Get(), buffer.Get(), piece)) {
+    } else if (!corvella_files::WriteAll(file.Fd(), buffer.Get(), piece)) {
       result = RESULT_SYSTEM_ERROR;
     }
     left -= piece;
   }
-  if (!file.Close() && result == RESULT_OK) result = RESULT_SYSTEM_ERROR;
-  if (result != RESULT_OK) {
-    // A half-written file is not left behind as if it were the one in the stream.
-    ::unlink(target.c_str());
-    return Fail(stream, result);
-  }
-  return RESULT_OK;
+  if (result == RESULT_OK && !file.Commit()) result = RESULT_SYSTEM_ERROR;
+  return result == RESULT_OK ? RESULT_OK : Fail(stream, result);
 }
 
 unsigned int CVariantFileObject::ScanFolder(int depth) {

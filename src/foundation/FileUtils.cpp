@@ -151,12 +151,10 @@ int IsFile(const char* path) {
 int IsDirectory(const char* path) {
   return CallGuarded(0, [&] {
     if (path != nullptr && CDriveMap::IsBareDrive(path)) {
-      // An optical drive without a disc has a kind but no root to enter.
+      // Only the kind is asked: a drive is a folder even without a medium in it (an empty
+      // optical or card drive), and the drive itself is never touched.
       const CDriveMap::DriveType type = CDriveMap::GetDriveType(path);
-      return type != CDriveMap::DRIVE_UNKNOWN && type != CDriveMap::DRIVE_NO_ROOT_DIR &&
-                     CDriveMap::GetDriveFolder(path[0], nullptr)
-                 ? 1
-                 : 0;
+      return type != CDriveMap::DRIVE_UNKNOWN && type != CDriveMap::DRIVE_NO_ROOT_DIR ? 1 : 0;
     }
     struct stat info;
     return StatPath(path, &info) && S_ISDIR(info.st_mode) ? 1 : 0;

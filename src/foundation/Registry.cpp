@@ -69,9 +69,14 @@ unsigned int RegistryCloseKey(HKEY key) {
   });
 }
 
-int RegistryKeyExists(HKEY root, const char* path) {
-  return CallGuarded(0, [&] { return Store().KeyExists(root, NativePath(path)) == Result::Ok ? 1 : 0; });
+int RegistryLookUpKey(HKEY root, const char* path) {
+  return CallGuarded(-1, [&] {
+    const Result result = Store().KeyExists(root, NativePath(path));
+    return result == Result::Ok ? 1 : result == Result::NotFound ? 0 : -1;
+  });
 }
+
+int RegistryKeyExists(HKEY root, const char* path) { return RegistryLookUpKey(root, path) == 1 ? 1 : 0; }
 
 int RegistryValueExists(HKEY root, const char* path, const char* name) {
   return CallGuarded(0, [&] {

@@ -9,6 +9,9 @@
 #include "corvella/CStr.h"
 #include "corvella/Registry.h"
 
+// 1 when the key exists, 0 when it does not, -1 when the registry cannot tell (a hive that
+// cannot be opened or read; RegistryLastError says why).
+int RegistryLookUpKey(HKEY root, const char* path);
 // Reads a value's type and raw bytes. False when the key or value is missing or unreadable.
 bool RegistryReadValue(HKEY root, const char* path, const char* name, std::uint32_t* type,
                        std::vector<unsigned char>* data);

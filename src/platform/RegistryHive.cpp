@@ -26,6 +26,14 @@ constexpr std::size_t kMaxCachedValueBytes = 4096;
 constexpr std::size_t kMaxCachedBytes = std::size_t{2} << 20;
 // Long enough for several processes that each write a few thousand values at once.
 constexpr int kBusyTimeoutMs = 20000;
+// The journal is copied into the hive once it holds this many pages (1 MiB of 4 KiB pages), and
+// a journal that was reset is cut back to this many bytes: many processes writing in turn then
+// leave neither a large journal nor values that live only in it.
+constexpr int kCheckpointPages = 256;
+constexpr const char* kJournalLimit = "PRAGMA journal_size_limit = 1048576";
+// How long closing waits for other processes to finish a change before it gives up copying the
+// journal into the hive (their own close or the next burst of writes does it then).
+constexpr int kCloseTimeoutMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -45,13 +53,33 @@ constexpr const char* kSchema =
     " UNIQUE(key, name));"
     "PRAGMA user_version = 1;";
 
+// Every change of a value, whoever makes it (triggers, so that any writer of the file records
+// it), is noted with the value's key and name; the newest notes are kept. A connection that has
+// values in memory reads the notes made since it last looked and forgets only those values.
+constexpr const char* kChangeLog =
+    "CREATE TABLE IF NOT EXISTS changes(seq INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL);"
+    "CREATE TRIGGER IF NOT EXISTS vals_inserted AFTER INSERT ON vals BEGIN"
+    " INSERT INTO changes(key, name) VALUES(NEW.key, NEW.name);"
+    " DELETE FROM changes WHERE seq <= (SELECT max(seq) FROM changes) - 1024; END;"
+    "CREATE TRIGGER IF NOT EXISTS vals_updated AFTER UPDATE ON vals BEGIN"
+    " INSERT INTO changes(key, name) VALUES(OLD.key, OLD.name);"
+    " INSERT INTO changes(key, name) VALUES(NEW.key, NEW.name);"
+    " DELETE FROM changes WHERE seq <= (SELECT max(seq) FROM changes) - 1024; END;"
+    "CREATE TRIGGER IF NOT EXISTS vals_deleted AFTER DELETE ON vals BEGIN"
+    " INSERT INTO changes(key, name) VALUES(OLD.key, OLD.name);"
+    " DELETE FROM changes WHERE seq <= (SELECT max(seq) FROM changes) - 1024; END;";
+constexpr const char* kChangeLogPresent =
+    "SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = 'changes') OR"
+    " (type = 'trigger' AND name IN ('vals_inserted', 'vals_updated', 'vals_deleted'))";
+constexpr int kChangeLogObjects = 4;
+
 // The subtree below a key, the key included; the recursion follows parent links so that no
 // path text is ever matched as a pattern.
 #define CORVELLA_SUBTREE "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
 
 constexpr const char* kStatementText[] = {
     "SELECT id FROM keys WHERE tree = ?1 AND path = ?2",
-    "SELECT v.type, v.data FROM keys k JOIN vals v ON v.key = k.id WHERE k.tree = ?1 AND k.path = ?2 AND v.name = ?3",
+    "SELECT v.type, v.data, k.id FROM keys k JOIN vals v ON v.key = k.id WHERE k.tree = ?1 AND k.path = ?2 AND v.name = ?3",
     "INSERT INTO keys(tree, parent, name, path) VALUES(?1, ?2, ?3, ?4)",
     "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
@@ -60,6 +88,8 @@ constexpr const char* kStatementText[] = {
     CORVELLA_SUBTREE "DELETE FROM keys WHERE id IN sub",
     "SELECT name FROM keys WHERE parent = ?1 ORDER BY name",
     "SELECT name FROM vals WHERE key = ?1 ORDER BY id",
+    "SELECT seq, key, name FROM changes WHERE seq >= ?1 ORDER BY seq",
+    "SELECT coalesce(max(seq), 0) FROM changes",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
@@ -90,6 +120,12 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }
 
 bool ExecuteScript(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::string LoweredAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = LowerAscii(c);
+  return lowered;
+}
 
 std::string Describe(const std::string& file, sqlite3* db) {
   return file + ": " + (db != nullptr ? sqlite3_errmsg(db) : "cannot be opened");
@@ -131,9 +167,23 @@ class CRegistryHive::Transaction {
 };
 
 CRegistryHive::CRegistryHive(std::string file, sqlite3* db, bool writable)
-    : m_file(std::move(file)), m_writable(writable), m_db(db) {}
+    : m_file(std::move(file)), m_writable(writable), m_opener(::getpid()), m_db(db) {}
 
-CRegistryHive::~CRegistryHive() = default;
+CRegistryHive::~CRegistryHive() {
+  for (auto& statement : m_statements) statement.reset();
+  if (::getpid() != m_opener) {
+    // A child of a fork shares the connection's file descriptors but none of its locks: it
+    // must neither copy the journal nor close what the parent still uses.
+    static_cast<void>(m_db.release());
+    return;
+  }
+  if (m_writable && m_db) {
+    // Copies every change into the hive file and empties the journal, so that the hive alone
+    // holds every value once the process has gone.
+    sqlite3_busy_timeout(m_db.get(), kCloseTimeoutMs);
+    sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  }
+}
 
 const std::string& CRegistryHive::LastError() { return t_lastError; }
 
@@ -230,21 +280,42 @@ bool CRegistryHive::Configure(const OpenOptions& options, std::string* error) {
   }
   // In WAL mode NORMAL still keeps every committed change through a crash of the process;
   // only a power failure can take back the last commits (the file stays consistent).
-  if (!ExecuteScript(db, "PRAGMA synchronous = NORMAL")) return false;
+  if (!ExecuteScript(db, "PRAGMA synchronous = NORMAL") || !ExecuteScript(db, kJournalLimit)) return false;
+  sqlite3_wal_autocheckpoint(db, kCheckpointPages);
   if (options.keepJournalFiles) {
     int persist = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   }
-  if (version == kSchemaVersion) return true;
+  if (version == kSchemaVersion) {
+    m_hasChangeLog = HasChangeLog();
+    if (m_hasChangeLog) return true;
+    // A hive made before changes were noted gets its notes now; without them it still works,
+    // only with less kept in memory.
+    Transaction transaction(*this);
+    if (transaction.IsOpen() && ExecuteScript(db, kChangeLog) && transaction.Commit()) m_hasChangeLog = true;
+    return true;
+  }
 
   Transaction transaction(*this);
   if (!transaction.IsOpen() || !ReadSchemaState(&version, &tables)) return false;
-  if (version == kSchemaVersion) return true;  // another process was quicker
+  if (version == kSchemaVersion) {  // another process was quicker
+    m_hasChangeLog = HasChangeLog();
+    return true;
+  }
   if (version != 0 || tables != 0) {
     *error = m_file + ": the file is a database of another kind; it is left untouched";
     return false;
   }
-  return ExecuteScript(db, kSchema) && transaction.Commit();
+  if (!ExecuteScript(db, kSchema) || !ExecuteScript(db, kChangeLog) || !transaction.Commit()) return false;
+  m_hasChangeLog = true;
+  return true;
+}
+
+bool CRegistryHive::HasChangeLog() {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(m_db.get(), kChangeLogPresent, -1, &raw, nullptr) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(raw);
+  return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == kChangeLogObjects;
 }
 
 sqlite3_stmt* CRegistryHive::Statement(StatementId id) {
@@ -351,8 +422,68 @@ void CRegistryHive::MapWalIndex() {
 
 void CRegistryHive::ForgetCachedValues() {
   m_cache.clear();
+  m_cacheByName.clear();
   m_cacheBytes = 0;
   m_cacheStampValid = false;
+  m_lastChange = -1;
+}
+
+bool CRegistryHive::ForgetChangedValues() {
+  if (!m_hasChangeLog || m_lastChange < 0) return false;
+  sqlite3_stmt* statement = Statement(kChangesSince);
+  if (statement == nullptr) return false;
+  StatementUse use(statement);
+  sqlite3_bind_int64(statement, 1, m_lastChange);
+  bool first = true;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const std::int64_t seq = sqlite3_column_int64(statement, 0);
+    if (first) {
+      // The last note seen must still be there, or notes were dropped unseen.
+      if (seq != m_lastChange) return false;
+      first = false;
+      continue;
+    }
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+    ForgetValue(sqlite3_column_int64(statement, 1),
+                LoweredAscii(std::string_view(name != nullptr ? name : "",
+                                              static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)))));
+    m_lastChange = seq;
+  }
+  return rc == SQLITE_DONE && !first;
+}
+
+void CRegistryHive::ForgetValue(std::int64_t key, const std::string& loweredName) {
+  const auto named = m_cacheByName.find(loweredName);
+  if (named == m_cacheByName.end()) return;
+  std::vector<std::string>& cacheKeys = named->second;
+  for (std::size_t i = 0; i < cacheKeys.size();) {
+    const auto found = m_cache.find(cacheKeys[i]);
+    // A value that was missing may now exist under any key of that name.
+    if (found != m_cache.end() && (found->second.result == Result::NotFound || found->second.key == key)) {
+      m_cacheBytes -= found->first.size() + found->second.value.data.size();
+      m_cache.erase(found);
+      cacheKeys[i] = std::move(cacheKeys.back());
+      cacheKeys.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  if (cacheKeys.empty()) m_cacheByName.erase(named);
+}
+
+bool CRegistryHive::StartCaching(const ChangeStamp& stamp) {
+  ForgetCachedValues();
+  if (m_hasChangeLog) {
+    sqlite3_stmt* statement = Statement(kLastChange);
+    if (statement == nullptr) return false;
+    StatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_ROW) return false;
+    m_lastChange = sqlite3_column_int64(statement, 0);
+  }
+  m_cacheStamp = stamp;
+  m_cacheStampValid = true;
+  return true;
 }
 
 CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_view path, std::string_view name,
@@ -360,12 +491,16 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
   std::lock_guard<std::mutex> lock(m_lock);
   // A value read before is served from memory while no transaction has been committed since;
   // the stamp is taken before the query, so a cached answer is never older than the stamp.
+  // After a commit (of any connection) only the values it changed are forgotten, as its notes
+  // say; without usable notes everything is.
   ChangeStamp stamp;
-  const bool stable = ReadChangeStamp(&stamp);
+  bool stable = ReadChangeStamp(&stamp);
   if (stable && !(m_cacheStampValid && stamp == m_cacheStamp)) {
-    ForgetCachedValues();
-    m_cacheStamp = stamp;
-    m_cacheStampValid = true;
+    if (m_cacheStampValid && ForgetChangedValues()) {
+      m_cacheStamp = stamp;
+    } else {
+      stable = StartCaching(stamp);
+    }
   }
   std::string cacheKey;
   if (stable) {
@@ -385,6 +520,7 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
     }
   }
 
+  ++m_fileReads;
   sqlite3_stmt* statement = Statement(kReadValue);
   if (statement == nullptr) return Fail("cannot read a value");
   StatementUse use(statement);
@@ -396,8 +532,10 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
   if (!m_walIndexTried && m_writable) MapWalIndex();
   const Result result = rc == SQLITE_ROW ? Result::Ok : Result::NotFound;
   value->data.clear();
+  std::int64_t key = 0;
   if (result == Result::Ok) {
     value->type = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0));
+    key = sqlite3_column_int64(statement, 2);
     if (withData || stable) {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
       const int size = sqlite3_column_bytes(statement, 1);
@@ -408,13 +546,20 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
     const std::size_t bytes = cacheKey.size() + value->data.size();
     if (m_cache.size() >= kMaxCachedValues || m_cacheBytes + bytes > kMaxCachedBytes) {
       m_cache.clear();
+      m_cacheByName.clear();
       m_cacheBytes = 0;
     }
     m_cacheBytes += bytes;
-    m_cache.emplace(std::move(cacheKey), CachedValue{result, *value});
+    const auto stored = m_cache.emplace(std::move(cacheKey), CachedValue{result, *value, key});
+    if (stored.second) m_cacheByName[LoweredAscii(name)].push_back(stored.first->first);
   }
   if (!withData) value->data.clear();
   return result;
+}
+
+std::uint64_t CRegistryHive::FileReads() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_fileReads;
 }
 
 CRegistryHive::Result CRegistryHive::ListNames(StatementId id, std::int64_t tree, std::string_view path,
@@ -452,8 +597,9 @@ CRegistryHive::Result CRegistryHive::EnumValues(std::int64_t tree, std::string_v
 
 template <typename Change>
 CRegistryHive::Result CRegistryHive::Write(Change&& change) {
+  // What the change does to values in memory is learnt from its notes at the next read, as for
+  // changes of other connections.
   std::lock_guard<std::mutex> lock(m_lock);
-  ForgetCachedValues();
   if (!m_writable) return Refuse("the hive cannot be written");
   Transaction transaction(*this);
   if (!transaction.IsOpen()) return Fail("cannot start a change");

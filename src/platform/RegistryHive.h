@@ -6,12 +6,15 @@
 // a number and their data as raw bytes. Names and paths compare with ASCII case ignored.
 //
 // The process keeps one connection per file and serialises its use with a lock, so one hive
-// may be used from several threads. Every change runs in its own BEGIN IMMEDIATE transaction;
+// may be used from several threads. Values read are kept in memory; a commit by any connection
+// makes the next read forget just the values it changed. The journal is bounded: it is copied into the hive after a
+// burst of writes and when the connection closes. Every change runs in its own BEGIN IMMEDIATE transaction;
 // other processes wait for each other through the busy time-out. Paths passed in are
 // already checked native paths ("A\B\C", no empty components; "" is the tree's root).
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -49,6 +52,8 @@ class CRegistryHive {
   // then says why, and the file is left exactly as it was.
   static std::shared_ptr<CRegistryHive> Open(const std::string& file, const OpenOptions& options,
                                              std::string* error);
+  // Copies the journal into the hive file and empties it (when the hive is writable and no
+  // other process is in the middle of a change for long), then closes the connection.
   ~CRegistryHive();
   CRegistryHive(const CRegistryHive&) = delete;
   CRegistryHive& operator=(const CRegistryHive&) = delete;
@@ -62,6 +67,8 @@ class CRegistryHive {
   // until any connection (in any process) commits a change to the file.
   Result ReadValue(std::int64_t tree, std::string_view path, std::string_view name, Value* value,
                    bool withData = true);
+  // How many value reads went to the file rather than to the values kept in memory.
+  std::uint64_t FileReads();
   Result EnumKeys(std::int64_t tree, std::string_view path, std::vector<std::string>* names);
   Result EnumValues(std::int64_t tree, std::string_view path, std::vector<std::string>* names);
 
@@ -91,6 +98,8 @@ class CRegistryHive {
     kDeleteTreeKeys,
     kEnumKeys,
     kEnumValues,
+    kChangesSince,
+    kLastChange,
     kBegin,
     kCommit,
     kRollback,
@@ -110,6 +119,7 @@ class CRegistryHive {
   struct CachedValue {
     Result result;
     Value value;
+    std::int64_t key;  // id of the value's key; 0 for a value that was missing
   };
 
   CRegistryHive(std::string file, sqlite3* db, bool writable);
@@ -136,15 +146,30 @@ class CRegistryHive {
   // False when there is no mapping or a writer is updating the header just now.
   bool ReadChangeStamp(ChangeStamp* stamp);
   void ForgetCachedValues();
+  // True when the file notes its changes (see the change log in the implementation).
+  bool HasChangeLog();
+  // Forgets the values changed since the last note seen; false when that cannot be told (no
+  // notes, or notes dropped unseen), and then nothing is known about the values in memory.
+  bool ForgetChangedValues();
+  void ForgetValue(std::int64_t key, const std::string& loweredName);
+  // Empties the memory and starts it afresh at the stamp and the newest note; false when the
+  // notes cannot be read (nothing is then kept).
+  bool StartCaching(const ChangeStamp& stamp);
   Result ListNames(StatementId id, std::int64_t tree, std::string_view path, std::vector<std::string>* names);
 
   std::string m_file;
   bool m_writable;
+  pid_t m_opener;  // the process that opened the connection
   std::mutex m_lock;
   std::unique_ptr<sqlite3, DatabaseCloser> m_db;
   const volatile unsigned char* m_walIndex = nullptr;
   bool m_walIndexTried = false;
   std::unordered_map<std::string, CachedValue> m_cache;  // by tree, path and name (ASCII lowered)
+  // The keys of m_cache by the value's name (ASCII lowered), to find what a note names.
+  std::unordered_map<std::string, std::vector<std::string>> m_cacheByName;
+  bool m_hasChangeLog = false;
+  std::int64_t m_lastChange = -1;  // the newest change note seen; -1 when none is known
+  std::uint64_t m_fileReads = 0;
   std::size_t m_cacheBytes = 0;                          // keys and data held in m_cache
   ChangeStamp m_cacheStamp{};
   bool m_cacheStampValid = false;

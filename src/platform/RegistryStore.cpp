@@ -1,6 +1,9 @@
 #include "platform/RegistryStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -71,6 +74,16 @@ CRegistryStore& CRegistryStore::Process() {
   static CRegistryStore* store = new CRegistryStore();
   return *store;
 }
+
+namespace {
+
+// Closes the hives when the process ends or the library is unloaded, so that their journals
+// are copied into the hive files rather than left to grow with every process that wrote.
+struct CloseHivesAtExit {
+  ~CloseHivesAtExit() { CRegistryStore::Process().CloseHives(); }
+} g_closeHivesAtExit;
+
+}  // namespace
 
 const std::string& CRegistryStore::LastError() { return t_lastError; }
 
@@ -143,6 +156,21 @@ void CRegistryStore::SetLocations(const Locations* locations) {
   for (auto& hive : m_hives) hive.reset();
 }
 
+void CRegistryStore::SetReadOnly(bool readOnly) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_readOnly = readOnly;
+  for (auto& hive : m_hives) hive.reset();
+}
+
+void CRegistryStore::CloseHives() {
+  std::shared_ptr<CRegistryHive> closing[std::size(decltype(m_hives){})];
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (std::size_t i = 0; i < std::size(m_hives); ++i) closing[i] = std::move(m_hives[i]);
+  }
+  // The hives close here, outside the store's lock: closing may wait for other processes.
+}
+
 std::shared_ptr<CRegistryHive> CRegistryStore::Hive(int index, const std::string& file,
                                                     const CRegistryHive::OpenOptions& options) {
   if (m_hives[index]) return m_hives[index];
@@ -167,13 +195,18 @@ bool CRegistryStore::Plan(HKEY root, Route* route) {
   const std::int64_t tree = row->value;
 
   CRegistryHive::OpenOptions user;
+  user.writable = !m_readOnly;
+  // Only a store that reads alone leaves a missing hive missing; any other creates it.
+  auto IsAbsent = [this](const std::string& file) { return m_readOnly && ::access(file.c_str(), F_OK) != 0; };
   Target userTarget;
   auto openUser = [&] {
     if (m_locations.userFolder.empty()) {
       Fail("there is no folder for the user's hive (HOME is not set)");
       return;
     }
-    userTarget = Target{Hive(kUserHive, m_locations.userFolder + "/HKEY_CURRENT_USER.db", user), tree};
+    const std::string file = m_locations.userFolder + "/HKEY_CURRENT_USER.db";
+    userTarget = Target{Hive(kUserHive, file, user), tree};
+    userTarget.absent = !userTarget.hive && IsAbsent(file);
   };
   if (index == kUserHive) {
     openUser();
@@ -183,11 +216,13 @@ bool CRegistryStore::Plan(HKEY root, Route* route) {
   }
 
   CRegistryHive::OpenOptions machine;
-  machine.writable = !m_locations.machineReadOnly;
+  machine.writable = !m_locations.machineReadOnly && !m_readOnly;
   machine.folderMode = 0755;
   machine.fileMode = 0644;
   machine.keepJournalFiles = true;
-  const Target machineTarget{Hive(index, m_locations.machineFolder + "/" + row->name + ".db", machine), tree};
+  const std::string machineFile = m_locations.machineFolder + "/" + row->name + ".db";
+  Target machineTarget{Hive(index, machineFile, machine), tree};
+  machineTarget.absent = !machineTarget.hive && IsAbsent(machineFile);
   if (index == kMachineRoot && !(machineTarget.hive && machineTarget.hive->IsWritable())) {
     openUser();
     route->reads = {userTarget, machineTarget};
@@ -219,7 +254,10 @@ template <typename Read>
 CRegistryStore::Result CRegistryStore::ReadFirst(const Route& route, Read&& read) {
   bool missing = false;
   for (const Target& target : route.reads) {
-    if (!target.hive) continue;
+    if (!target.hive) {
+      missing = missing || target.absent;
+      continue;
+    }
     const Result result = read(target);
     if (result == Result::Ok) return result;
     if (result == Result::NotFound) missing = true;
@@ -256,7 +294,7 @@ CRegistryStore::Result CRegistryStore::MergeLists(HKEY root, std::string_view pa
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
   if (route.reads.size() == 1) {
     const Target& target = route.reads.front();
-    if (!target.hive) return Result::Failed;
+    if (!target.hive) return target.absent ? (canonical.empty() ? Result::Ok : Result::NotFound) : Result::Failed;
     return FromHive(keys ? target.hive->EnumKeys(target.tree, canonical, names)
                          : target.hive->EnumValues(target.tree, canonical, names));
   }

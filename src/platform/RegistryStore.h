@@ -41,6 +41,13 @@ class CRegistryStore {
   // Replaces the locations taken from the environment (null: read the environment again) and
   // closes every hive, so that the next call opens them at the new place.
   void SetLocations(const Locations* locations);
+  // With true, every hive is opened for reading only from the next call on (the open ones are
+  // closed): nothing is created or changed, writes fail, and a hive file that does not exist
+  // reads as an empty one. For programs that only look at the settings.
+  void SetReadOnly(bool readOnly);
+  // Closes every hive, copying its journal into the hive file first (see ~CRegistryHive). Runs
+  // when the library is unloaded or the process ends; a later call opens the hives again.
+  void CloseHives();
 
   // The name of a predefined root, or null for any other handle.
   static const char* RootName(HKEY root);
@@ -84,6 +91,7 @@ class CRegistryStore {
   struct Target {
     std::shared_ptr<CRegistryHive> hive;  // null when the hive cannot be opened
     std::int64_t tree = 0;
+    bool absent = false;  // read only, and the hive file does not exist: it holds nothing
   };
   struct Route {
     std::vector<Target> reads;  // in the order they are consulted
@@ -111,6 +119,7 @@ class CRegistryStore {
 
   std::mutex m_lock;
   bool m_haveLocations = false;
+  bool m_readOnly = false;
   Locations m_locations;
   std::shared_ptr<CRegistryHive> m_hives[7];  // by the low bits of the root's value
   std::unordered_set<HKEY> m_handles;

@@ -94,6 +94,48 @@ TEST_F(CorvellaDiagTool, WritesTheWholeReportWithCrLfToItsFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "the report names the user's files: for the user's eyes";
 }
 
+// Whatever the output name points at, the report becomes a new file of the user's own in its
+// place; and a tool that only reads settings leaves no hive behind.
+TEST_F(CorvellaDiagTool, TheOutputIsANewPrivateFileAndNoHiveIsCreated) {
+  const std::string home = Path("home");
+  const std::string registry = Path("registry");
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(registry);
+  const std::string victim = Path("victim.txt");
+  std::ofstream(victim) << "someone else's file";
+  ::chmod(victim.c_str(), 0644);
+  const std::string link = Path("link.txt");
+  std::filesystem::create_symlink(victim, link);
+  const std::string existing = Path("existing.txt");
+  std::ofstream(existing) << "an older report";
+  ::chmod(existing.c_str(), 0644);
+
+  for (const std::string& output : {link, existing}) {
+    SCOPED_TRACE(output);
+    const pid_t pid = StartProgram({CORVELLA_DIAG_TOOL, "-o", output},
+                                   {"HOME=" + home, "CORVELLA_REGISTRY_DIR=" + registry}, nullptr,
+                                   Path("status.txt").c_str());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitExitCode(pid), 0) << ReadFile(Path("status.txt"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link is replaced, not followed";
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::vector<std::string> lines = CrLfLines(ReadFile(output));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "End of Report");
+  }
+  EXPECT_EQ(ReadFile(victim), "someone else's file");
+  struct stat info {};
+  ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+    if (entry.path().filename().string()[0] == '.') left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << "a temporary file stayed behind: " << left.front();
+  EXPECT_TRUE(std::filesystem::is_empty(registry)) << "the report created a hive";
+}
+
 TEST_F(CorvellaDiagTool, CtrlCDuringAFolderEndsTheReportWithTheCancelEnding) {
   const std::string home = Path("home");
   constexpr int kFiles = 5000;

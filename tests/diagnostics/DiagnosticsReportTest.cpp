@@ -140,6 +140,39 @@ std::vector<std::string> FolderPart(const std::vector<std::string>& lines, const
   return std::vector<std::string>(header, end == lines.end() ? end : end + 1);
 }
 
+// Only files of the executable formats that carry a version record are asked for one; the
+// others are listed with their size alone, without opening them.
+TEST(DiagnosticsReport, OnlyExecutableImagesAreAskedForAVersion) {
+  PrivateRegistry registry;
+  CFixedDiagnosticsSource source;
+  source.folders["C:/Program Files/Corvella/"] = FixedFolder{{
+      {"C:/Program Files/Corvella/Coffer.EXE", 1234, "6.0.1.2"},
+      {"C:/Program Files/Corvella/corvella.dll", 50000, "5.1.2600.0"},
+      {"C:/Program Files/Corvella/readme.txt", 10, ""},
+      {"C:/Program Files/Corvella/coffer", 20, ""},
+      {"C:/Program Files/Corvella/dll", 30, ""},
+  }};
+  CReportRecorder recorder;
+  const CBFXCallback callback = recorder.Record();
+  EXPECT_EQ(RunDiagnostics(&callback, nullptr, source), 0u);
+  const std::vector<std::string> asked = {"C:/Program Files/Corvella/Coffer.EXE",
+                                          "C:/Program Files/Corvella/corvella.dll"};
+  EXPECT_EQ(source.versionAsked, asked);
+  const std::vector<std::string> part = FolderPart(recorder.Lines(), "C:/Program Files/Corvella/");
+  const std::vector<std::string> expected = {
+      "[Directory \"C:/Program Files/Corvella/\"]",
+      "IsDirectory() = TRUE",
+      "GetFileObjectNameComponent() = \"Corvella\"",
+      "C:/Program Files/Corvella/Coffer.EXE 1234 Byte(s) (6.0.1.2)",
+      "C:/Program Files/Corvella/corvella.dll 50000 Byte(s) (5.1.2600.0)",
+      "C:/Program Files/Corvella/readme.txt 10 Byte(s)",
+      "C:/Program Files/Corvella/coffer 20 Byte(s)",
+      "C:/Program Files/Corvella/dll 30 Byte(s)",
+      "",
+  };
+  EXPECT_EQ(part, expected);
+}
+
 TEST(DiagnosticsReport, FolderOfTheFileSystemListsEveryFileWithItsSize) {
   PrivateRegistry registry;
   const std::filesystem::path home = std::filesystem::path(TestHome()) / "listed";

@@ -174,6 +174,7 @@ class CFixedDiagnosticsSource : public CSystemDiagnosticsSource {
   DiagProductValues product;
   std::map<std::string, DiagDriveValues> drives;
   std::map<std::string, FixedFolder> folders;
+  std::vector<std::string> versionAsked;  // the files whose version the report asked for
   // Windows in list order; a window without entry in windowInfo cannot be read (code 1400).
   bool fixedWindows = true;
   std::vector<std::int32_t> windows;
@@ -210,6 +211,7 @@ class CFixedDiagnosticsSource : public CSystemDiagnosticsSource {
     return file != nullptr ? file->size : CSystemDiagnosticsSource::GetFileSize(path);
   }
   CStr GetFileVersionString(const char* path) override {
+    versionAsked.emplace_back(path);
     const FixedFile* file = Find(path);
     return file != nullptr ? CStr(file->version.c_str()) : CSystemDiagnosticsSource::GetFileVersionString(path);
   }

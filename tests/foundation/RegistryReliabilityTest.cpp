@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "corvella/Registry.h"
+#include "platform/RegistryHive.h"
 #include "support/ChildProcess.h"
+#include "support/HiveCopy.h"
 #include "support/PrivateRegistry.h"
 
 namespace {
@@ -89,6 +95,72 @@ TEST(RegistryReliability, ReadsSeeWhatAnotherProcessWroteSinceTheLastRead) {
   }
 }
 
+// Two connections to one hive, as two processes have. A commit makes the reader forget only the
+// values it changed: the others are still answered from memory, the changed ones from the file,
+// whatever the letter case, a deleted key or a value that was missing before.
+TEST(RegistryReliability, ACommitElsewhereMakesAReaderForgetOnlyWhatItChanged) {
+  PrivateRegistry registry;
+  const std::string file = registry.Folder() + "/cache.db";
+  std::string error;
+  const auto reader = CRegistryHive::Open(file, {}, &error);
+  const auto writer = CRegistryHive::Open(file, {}, &error);
+  ASSERT_TRUE(reader && writer) << error;
+  constexpr std::int64_t kTree = 1;
+  auto put = [&](const char* path, const char* name, std::uint32_t number) {
+    ASSERT_EQ(writer->SetValue(kTree, path, name, 4, &number, sizeof number), CRegistryHive::Result::Ok);
+  };
+  // The value as the reader answers it (0 when missing) and whether the file had to be asked.
+  auto read = [&](const char* path, const char* name, bool* fromFile) {
+    const std::uint64_t before = reader->FileReads();
+    CRegistryHive::Value value;
+    std::uint32_t number = 0;
+    if (reader->ReadValue(kTree, path, name, &value) == CRegistryHive::Result::Ok && value.data.size() == 4)
+      std::memcpy(&number, value.data.data(), 4);
+    *fromFile = reader->FileReads() != before;
+    return number;
+  };
+  put("A", "Kept", 1);
+  put("A", "Changed", 2);
+  put("B\\C", "Gone", 3);
+
+  const struct Step {
+    const char* what;
+    std::function<void()> change;  // by the writer
+    const char* path;
+    const char* name;
+    std::uint32_t expected;
+    bool fromFile;
+  } steps[] = {
+      {"read again", [] {}, "A", "Kept", 1, false},
+      {"missing, read again", [] {}, "A", "Later", 0, false},
+      {"another value changed", [&] { put("A", "Changed", 20); }, "A", "Kept", 1, false},
+      {"the changed value", [] {}, "A", "Changed", 20, true},
+      {"changed in other letter case", [&] { put("a", "CHANGED", 21); }, "A", "Changed", 21, true},
+      {"a missing value appears", [&] { put("A", "Later", 5); }, "A", "Later", 5, true},
+      {"its key is deleted", [&] { ASSERT_EQ(writer->DeleteKey(kTree, "B"), CRegistryHive::Result::Ok); }, "B\\C",
+       "Gone", 0, true},
+      {"untouched all along", [] {}, "A", "Kept", 1, false},
+      {"more changes than are noted", [&] { for (std::uint32_t i = 0; i < 1100; ++i) put("D", "Burst", i); }, "A",
+       "Kept", 1, true},
+  };
+  // Until the reader has read once it does not know the hive's state, so each value is read
+  // twice before the steps.
+  for (int round = 0; round < 2; ++round) {
+    bool ignored = false;
+    read("A", "Kept", &ignored);
+    read("A", "Changed", &ignored);
+    read("A", "Later", &ignored);
+    read("B\\C", "Gone", &ignored);
+  }
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    bool fromFile = false;
+    EXPECT_EQ(read(step.path, step.name, &fromFile), step.expected);
+    EXPECT_EQ(fromFile, step.fromFile);
+  }
+}
+
 TEST(RegistryReliability, AWriterKilledMidRunKeepsEveryWriteThatReturned) {
   PrivateRegistry registry;
   // Kill points from the very first writes to well into the run.
@@ -128,6 +200,31 @@ TEST(RegistryReliability, AWriterKilledMidRunKeepsEveryWriteThatReturned) {
       EXPECT_EQ(value, static_cast<std::uint32_t>(round * 1000000 + n));
     }
   }
+}
+
+// Each writer process opens the hive, writes one value and ends. The journal must not grow with
+// the number of processes, and once they are gone the hive file alone (as a backup copies it)
+// must hold every value.
+TEST(RegistryReliability, AThousandShortLivedWritersLeaveASmallJournalAndAFullHive) {
+  PrivateRegistry registry;
+  constexpr int kWriters = 1000;
+  constexpr std::size_t kRunningAtOnce = 16;
+  const char* key = "Software/Corvella/ShortLived";
+  EXPECT_EQ(RunProgramsAtOnce(kWriters, kRunningAtOnce,
+                              [&](int id) {
+                                return StartWriter({registry.Folder(), key, std::to_string(id), "1"}, nullptr);
+                              }),
+            0);
+
+  std::error_code missing;
+  const auto journal = std::filesystem::file_size(registry.UserHive() + "-wal", missing);
+  if (!missing) {
+    EXPECT_LT(journal, 4u << 20);
+  }
+
+  const std::set<std::string> names = ValueNamesInHiveCopy(registry.UserHive(), registry.Folder() + "/backup.db");
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
+  for (int id = 0; id < kWriters; ++id) EXPECT_EQ(names.count(ValueName(id, 0)), 1u) << ValueName(id, 0);
 }
 
 }  // namespace

@@ -225,12 +225,18 @@ TEST(RegistryTool, BadInputGivesAMessageAndExitCodeOne) {
   EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, "Software/Kept", "v", &value), 0u);
   EXPECT_EQ(value, 1u);
 
-  // A hive that is not a database is reported, and left as it was.
+  // A hive that is not a database is reported as such (not as a missing key), and left as it was.
   PrivateRegistry damaged;
   std::ofstream(damaged.UserHive(), std::ios::binary) << "garbage";
-  const ToolResult result = RunTool(damaged.Folder(), {"add", "HKCU\\Software\\X", "v", "REG_SZ", "x"});
-  EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.err.find("not a database"), std::string::npos) << result.err;
+  const std::vector<std::string> commands[] = {{"add", "HKCU\\Software\\X", "v", "REG_SZ", "x"},
+                                               {"query", "HKCU\\Software\\X"},
+                                               {"query", "HKCU\\Software\\X", "v"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[2] : ""));
+    const ToolResult result = RunTool(damaged.Folder(), args);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("not a database"), std::string::npos) << result.err;
+  }
   EXPECT_EQ(ReadWholeFile(damaged.UserHive()), "garbage");
 }
 

@@ -109,6 +109,34 @@ TEST(SerialStream, SizeStreamCountsWhatAMemoryStreamStores) {
   EXPECT_EQ(size.GetRemaining(), CSerialStream::kUnknownRemaining);
 }
 
+TEST(SerialStream, AMemoryStreamReopensAlikeThroughEitherType) {
+  // Reopening must forget the old bytes (store) or start at the stored ones (load), whether the
+  // caller holds the derived stream or only its base.
+  using Reopen = unsigned int (*)(CMemoryStream&, int);
+  const struct {
+    const char* name;
+    Reopen reopen;
+  } ways[] = {
+      {"as CMemoryStream", [](CMemoryStream& s, int mode) { return s.Open(mode, 0); }},
+      {"as CSerialStream", [](CMemoryStream& s, int mode) { return static_cast<CSerialStream&>(s).Open(mode, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    CMemoryStream stream;
+    ASSERT_EQ(stream.Open(CSerialStream::modeStore, 0), 0u);
+    ASSERT_EQ(stream.WriteString("old bytes"), 0u);
+    ASSERT_EQ(way.reopen(stream, CSerialStream::modeStore), 0u);
+    EXPECT_EQ(stream.GetSize(), 0u);
+    ASSERT_EQ(stream.WriteDWORD(0x01020304), 0u);
+    EXPECT_EQ(stream.GetSize(), 4u);
+    ASSERT_EQ(way.reopen(stream, CSerialStream::modeLoad), 0u);
+    EXPECT_EQ(stream.GetRemaining(), 4u);
+    std::uint32_t value = 0;
+    EXPECT_EQ(stream.ReadDWORD(value), 0u);
+    EXPECT_EQ(value, 0x01020304u);
+  }
+}
+
 std::string TempPath(const char* name) {
   const char* dir = std::getenv("HOME");
   return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;

@@ -363,7 +363,7 @@ TEST(SystemInfoDevices, KindsOfTheDrives) {
       {"c:", 1, 1, 0, 0, 0, 0, "ext4", 1},
       {"D:", 1, 0, 0, 0, 0, 1, "nfs4", 1},
       {"G:", 1, 0, 1, 0, 1, 0, "udf", 1},
-      {"H:", 1, 0, 1, 0, 1, 0, "", 0},  // optical drive without disc
+      {"H:", 1, 0, 1, 0, 1, 0, "", 1},  // optical drive without disc: still a folder
       {"S:", 1, 0, 0, 1, 0, 0, "vfat", 1},
       {"M:", 1, 1, 0, 0, 0, 0, "ext4", 1},
       {"N:", 0, 0, 0, 0, 0, 0, "", 0},  // device unplugged

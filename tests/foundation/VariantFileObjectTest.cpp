@@ -1,6 +1,8 @@
 #include "corvella/CVariantFileObject.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -332,6 +335,69 @@ TEST_F(VariantFileObject, DamagedContentLeavesNoFile) {
   object.SetBasePath(Dir("target").c_str());
   ASSERT_EQ(LoadBytes(object, good), 0u);
   EXPECT_EQ(ReadFile(m_root / "target" / "file.txt"), "hello");
+}
+
+// Files of this process cannot grow beyond limit bytes while the object lives: a write past it
+// fails as on a full disk.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    ::signal(SIGXFSZ, m_savedSignal);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit m_saved {};
+  sighandler_t m_savedSignal;
+};
+
+TEST_F(VariantFileObject, AFailedLoadKeepsTheFileThatWasThere) {
+  std::string original(150000, 'o');
+  std::string incoming;
+  for (int i = 0; i < 150000; ++i) incoming.push_back(static_cast<char>('a' + i % 26));
+  const fs::path target = m_root / "target" / "file.txt";
+  const Bytes good = FileObjectForm("", "file.txt", incoming, static_cast<std::uint32_t>(incoming.size()));
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    rlim_t sizeLimit;  // 0: none
+    unsigned int result;
+  };
+  const Case cases[] = {
+      {"stream breaks off", Bytes(good.begin(), good.end() - 1000), 0, 30u},
+      {"disk full", good, 100000, 1u},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteFile(target, original);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CVariantFileObject object;
+    object.SetBasePath(Dir("target").c_str());
+    {
+      std::unique_ptr<ScopedFileSizeLimit> limit;
+      if (test.sizeLimit != 0) limit = std::make_unique<ScopedFileSizeLimit>(test.sizeLimit);
+      EXPECT_EQ(LoadBytes(object, test.bytes), test.result);
+    }
+    EXPECT_TRUE(ReadFile(target) == original);
+    const std::map<std::string, std::string> files = Tree(m_root / "target");
+    EXPECT_EQ(files.size(), 1u) << "a temporary file stayed behind";
+  }
+  CVariantFileObject object;
+  object.SetBasePath(Dir("target").c_str());
+  ASSERT_EQ(LoadBytes(object, good), 0u);
+  EXPECT_TRUE(ReadFile(target) == incoming);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Tree(m_root / "target").size(), 1u);
 }
 
 }  // namespace

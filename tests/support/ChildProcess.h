@@ -63,6 +63,26 @@ inline int WaitExitCode(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs count programs, the i-th started by start(i) (its pid, or -1 when it cannot start),
+// with at most atOnce of them running at a time; each ending one makes room for the next.
+// Returns how many could not be started or ended other than with exit code 0.
+inline int RunProgramsAtOnce(int count, std::size_t atOnce, const std::function<pid_t(int)>& start) {
+  std::size_t running = 0;
+  int failed = 0;
+  auto waitForOne = [&] {
+    int status = 0;
+    if (::waitpid(-1, &status, 0) > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
+    --running;
+  };
+  for (int i = 0; i < count; ++i) {
+    if (running == atOnce) waitForOne();
+    if (start(i) > 0) ++running;
+    else ++failed;
+  }
+  while (running > 0) waitForOne();
+  return failed;
+}
+
 // Everything a pipe delivers until its writer closes it; the descriptor is closed.
 inline std::string ReadToEnd(int fd) {
   std::string text;

@@ -10,10 +10,17 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CHelpBrowser.h"
+#include "support/ChildProcess.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestEnvironment.h"
 
@@ -22,7 +29,7 @@ namespace {
 constexpr std::uint16_t kEnglish = 0, kGerman = 1;
 
 // The help files compiled from the fixture projects.
-QString Help(const std::string& argument) { return QString::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/" + argument); }
+QByteArray Help(const std::string& argument) { return QByteArray::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/" + argument); }
 
 QUrl Page(const char* which, const char* path) { return CHelpBrowser::PageUrl(which, QString::fromLatin1(path)); }
 
@@ -167,7 +174,7 @@ TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpened) {
     ShowAndSettle(window);
     EXPECT_FALSE(window.HasHelpFile());
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
-    const QString file = Help(c.argument).section(QStringLiteral("::/"), 0, 0);
+    const QString file = QString::fromUtf8(Help(c.argument)).section(QStringLiteral("::/"), 0, 0);
     EXPECT_EQ(window.Browser()->toPlainText(), QString::fromUtf8(c.message).arg(file));
     EXPECT_FALSE(window.ContentsTree()->isVisible());
     EXPECT_FALSE(window.HomeAction()->isEnabled());
@@ -220,4 +227,52 @@ TEST(HelpViewer, OpensTheDemosHelpAtItsIndexInEachLanguage) {
   }
 }
 
+#ifdef CORVELLA_HELP_TOOL
+// True once the process holds the file open (the viewer keeps its help file open while it
+// shows it); false when the process ends first or the time runs out.
+bool ProcessOpens(pid_t pid, const std::string& file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+      std::error_code unreadable;
+      if (std::filesystem::read_symlink(entry.path(), unreadable).string() == file) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The tool's argument is a file name as given: bytes that are not UTF-8, and a name that reads
+// like one of Qt's own options, are opened as the file they name.
+TEST(HelpViewer, TheToolOpensTheFileItsArgumentNamesWhateverTheName) {
+  const std::string folder = TestHome() + "/help-tool-names";
+  std::filesystem::create_directories(folder);
+  const std::string book = std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm";
+  const struct {
+    const char* name;
+    bool relative;  // given as it stands, from the folder as the working directory
+  } cases[] = {{"\xff\xfe latin-1 \xe9.chm", false}, {"-reverse", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/" + c.name;
+    std::filesystem::copy_file(book, path, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const pid_t pid = StartProgram({CORVELLA_HELP_TOOL, c.relative ? std::string(c.name) : path + "::/IDH_INDEX.htm"},
+                                   {}, nullptr);
+    std::filesystem::current_path(before);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessOpens(pid, path));
+    ::kill(pid, SIGTERM);
+    WaitExitCode(pid);
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
+
 }  // namespace
+

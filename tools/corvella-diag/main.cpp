@@ -2,12 +2,12 @@
 //
 //   corvella-diag [-o FILE]
 //
-// Writes the report to standard output, or to FILE, with lines ending in CR LF as the report
+// Writes the report to standard output, or to FILE (a new file readable by the user only, put
+// in FILE's place when complete; the settings are only read), with lines ending in CR LF as the report
 // files the products save; what the report is doing goes to standard error. Ctrl-C stops the
 // report at its next step, which then ends with "Report canceled by user.". Exit code 0 when
 // the report is complete, 40 when it was stopped, 1 when it could not be written, 2 for wrong
 // arguments.
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@
 
 #include "corvella/Status.h"
 #include "diagnostics/DiagnosticsReport.h"
+#include "foundation/CReplacementFile.h"
+#include "platform/RegistryStore.h"
 #include "platform/CTopLevelWindows.h"
 
 namespace {
@@ -131,9 +133,13 @@ int main(int argc, char** argv) {
   }
 
   Destination destination{stdout};
+  // The report names the user's files and accounts: it is for the user to pass on. It goes to a
+  // new file of its own beside the output, which replaces what the name stood for (a file of
+  // other permissions, a symbolic link to elsewhere) only once the report is complete.
+  CReplacementFile output;
   if (!options->output.empty()) {
-    // The report names the user's files and accounts: it is for the user to pass on.
-    const int fd = ::open(options->output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = -1;
+    if (output.Create(options->output, 0600)) fd = ::dup(output.Fd());
     destination.file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (destination.file == nullptr) {
       std::fprintf(stderr, "corvella-diag: cannot write \"%s\": %s\n", options->output.c_str(), std::strerror(errno));
@@ -141,6 +147,8 @@ int main(int argc, char** argv) {
       return kExitWriteFailed;
     }
   }
+  // The report only reads the settings: no hive is created or changed for it.
+  CRegistryStore::Process().SetReadOnly(true);
 
   // The handler only sets the flag the report's next step reads. A second Ctrl-C ends the
   // program at once, for a step that hangs (a network drive that does not answer).
@@ -159,6 +167,7 @@ int main(int argc, char** argv) {
   if (std::fflush(destination.file) != 0 && destination.error == 0) destination.error = errno;
   if (destination.file != stdout && std::fclose(destination.file) != 0 && destination.error == 0)
     destination.error = errno;
+  if (!options->output.empty() && destination.error == 0 && !output.Commit()) destination.error = errno;
   if (destination.error != 0) {
     std::fprintf(stderr, "corvella-diag: cannot write the report to %s: %s\n",
                  options->output.empty() ? "standard output" : ("\"" + options->output + "\"").c_str(),

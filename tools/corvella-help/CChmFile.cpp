@@ -2,7 +2,6 @@
 
 #include <chm_lib.h>
 
-#include <QFile>
 
 namespace {
 
@@ -41,9 +40,9 @@ QString HelpFilePath(const QString& page) {
   return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
 }
 
-std::unique_ptr<CChmFile> CChmFile::Open(const QString& path) {
+std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path) {
   if (path.isEmpty()) return nullptr;
-  chmFile* file = chm_open(QFile::encodeName(path).constData());
+  chmFile* file = chm_open(path.constData());
   if (file == nullptr) return nullptr;
   std::unique_ptr<CChmFile> help(new CChmFile(file));
   if (const auto system = help->Read(QStringLiteral("/#SYSTEM"))) help->m_system = ParseHelpFileSystem(*system);

@@ -15,7 +15,7 @@ struct chmFile;
 class CChmFile {
  public:
   // The help file at path; null when it does not exist or is no compiled HTML help file.
-  static std::unique_ptr<CChmFile> Open(const QString& path);
+  static std::unique_ptr<CChmFile> Open(const QByteArray& path);
   ~CChmFile();
   CChmFile(const CChmFile&) = delete;
   CChmFile& operator=(const CChmFile&) = delete;

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
@@ -45,7 +45,7 @@ QUrl PageOnly(QUrl url) {
 
 }  // namespace
 
-CHelpViewerWindow::CHelpViewerWindow(const QString& argument, QWidget* parent)
+CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent)
     : QMainWindow(parent),
       m_browser(new CHelpBrowser),
       m_contents(new QTreeWidget),
@@ -111,9 +111,12 @@ void CHelpViewerWindow::Open(const HelpTarget& target) {
     ShowMissingFile(target.file);
     return;
   }
-  if (!target.partner.isEmpty()) m_partner = CChmFile::Open(QFileInfo(target.file).dir().filePath(target.partner));
+  if (!target.partner.isEmpty()) {
+    const qsizetype slash = target.file.lastIndexOf('/');
+    m_partner = CChmFile::Open(target.file.left(slash + 1) + target.partner);
+  }
   m_browser->SetFiles(m_book.get(), m_partner.get());
-  setWindowTitle(!m_book->Title().isEmpty() ? m_book->Title() : QFileInfo(target.file).completeBaseName());
+  setWindowTitle(!m_book->Title().isEmpty() ? m_book->Title() : QFileInfo(QFile::decodeName(target.file)).completeBaseName());
   AddContents(m_book->Contents(), nullptr);
   m_contents->setVisible(m_contents->topLevelItemCount() > 0);
   m_contents->expandToDepth(0);
@@ -126,11 +129,11 @@ void CHelpViewerWindow::Open(const HelpTarget& target) {
   m_browser->setFocus();
 }
 
-void CHelpViewerWindow::ShowMissingFile(const QString& path) {
+void CHelpViewerWindow::ShowMissingFile(const QByteArray& path) {
   setWindowTitle(Text(kTitleString));
   m_contents->hide();
   m_home->setEnabled(false);
-  const CStr message = StrFormat(Corvella_LoadString(kCannotOpenString), QFile::encodeName(path).constData());
+  const CStr message = StrFormat(Corvella_LoadString(kCannotOpenString), path.constData());
   m_browser->setHtml(QStringLiteral("<p style=\"margin: 16px;\">%1</p>")
                          .arg(QString::fromUtf8(static_cast<const char*>(message)).toHtmlEscaped()));
 }

@@ -21,7 +21,7 @@ class CHelpViewerWindow : public QMainWindow {
  public:
   // Opens what the viewer's argument names (see ParseHelpArgument). A help file that cannot be
   // opened is no error: the window says so instead of showing a page.
-  explicit CHelpViewerWindow(const QString& argument, QWidget* parent = nullptr);
+  explicit CHelpViewerWindow(const QByteArray& argument, QWidget* parent = nullptr);
   ~CHelpViewerWindow() override;
 
   // False when the help file could not be opened.
@@ -38,7 +38,7 @@ class CHelpViewerWindow : public QMainWindow {
 
  private:
   void Open(const HelpTarget& target);
-  void ShowMissingFile(const QString& path);
+  void ShowMissingFile(const QByteArray& path);
   void AddContents(const std::vector<ContentsEntry>& entries, QTreeWidgetItem* parent);
   // Marks the contents entry of the page shown, when it has one.
   void SelectContentsEntry(const QUrl& page);

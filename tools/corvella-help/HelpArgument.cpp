@@ -2,11 +2,12 @@
 
 namespace {
 
-const QString kSeparator = QStringLiteral("::/");
+constexpr char kSeparator[] = "::/";
+constexpr qsizetype kSeparatorSize = sizeof kSeparator - 1;
 
 }  // namespace
 
-HelpTarget ParseHelpArgument(const QString& argument) {
+HelpTarget ParseHelpArgument(const QByteArray& argument) {
   HelpTarget target;
   const qsizetype fileEnd = argument.indexOf(kSeparator);
   if (fileEnd < 0) {
@@ -14,16 +15,16 @@ HelpTarget ParseHelpArgument(const QString& argument) {
     return target;
   }
   target.file = argument.left(fileEnd);
-  const QString rest = argument.mid(fileEnd + kSeparator.size());
+  const QByteArray rest = argument.mid(fileEnd + kSeparatorSize);
   const qsizetype partnerEnd = rest.indexOf(kSeparator);
   if (partnerEnd >= 0) {
-    const QString partner = rest.left(partnerEnd);
-    if (partner.endsWith(QStringLiteral(".chm"), Qt::CaseInsensitive) && !partner.contains(QLatin1Char('/'))) {
+    const QByteArray partner = rest.left(partnerEnd);
+    if (partner.toLower().endsWith(".chm") && !partner.contains('/')) {
       target.partner = partner;
-      target.topic = rest.mid(partnerEnd + kSeparator.size());
+      target.topic = QString::fromUtf8(rest.mid(partnerEnd + kSeparatorSize));
       return target;
     }
   }
-  target.topic = rest;
+  target.topic = QString::fromUtf8(rest);
   return target;
 }

@@ -5,29 +5,27 @@
 //   corvella-help FILE.chm::/partner.chm::/topic.htm
 //                                                   the page from partner.chm beside FILE.chm
 //                                                   when it holds it, else from FILE.chm
+//
+// The argument is taken as the bytes it was given (a file name need not be UTF-8) and never
+// seen by Qt, so a file called like one of Qt's options (-reverse, -style) is still a file. Qt's
+// own settings come from its environment variables (QT_QPA_PLATFORM ...).
 #include <QApplication>
+#include <QByteArray>
 #include <cstdio>
 
 #include "CHelpViewerWindow.h"
 
-namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: corvella-help FILE.chm[::/[PARTNER.chm::/]TOPIC.htm]\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // Checked before the application object, which needs a display, and again after it has taken
-  // its own options (-platform ...) out of the list.
-  if (argc < 2) return Usage();
-  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: corvella-help FILE.chm[::/[PARTNER.chm::/]TOPIC.htm]\n");
+    return 2;
+  }
+  const QByteArray argument(argv[1]);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("corvella-help"));
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() != 2) return Usage();
-  CHelpViewerWindow window(arguments.at(1));
+  CHelpViewerWindow window(argument);
   window.show();
   return QApplication::exec();
 }

@@ -142,7 +142,9 @@ bool ReadAll(const std::string& file, std::string* text, std::string* error) {
 }
 
 int Query(const Key& key, const char* name) {
-  if (!RegistryKeyExists(key.root, key.path.c_str())) return Fail(key.display + ": no such key");
+  const int exists = RegistryLookUpKey(key.root, key.path.c_str());
+  if (exists < 0) return Fail(key.display + ": cannot be read" + Reason());
+  if (exists == 0) return Fail(key.display + ": no such key");
   if (name != nullptr) {
     std::uint32_t type = 0;
     std::vector<unsigned char> data;
