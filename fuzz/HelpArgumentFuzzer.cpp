@@ -12,10 +12,10 @@
 
 namespace {
 
-QString Rejoined(const HelpTarget& target, bool hadSeparator) {
-  QString text = target.file;
-  if (!target.partner.isEmpty()) text += QStringLiteral("::/") + target.partner;
-  if (hadSeparator) text += QStringLiteral("::/") + target.topic;
+QByteArray Rejoined(const HelpTarget& target, bool hadSeparator) {
+  QByteArray text = target.file;
+  if (!target.partner.isEmpty()) text += "::/" + target.partner;
+  if (hadSeparator) text += "::/" + target.topic.toUtf8();
   return text;
 }
 
@@ -23,10 +23,12 @@ QString Rejoined(const HelpTarget& target, bool hadSeparator) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const QString argument = QString::fromUtf8(bytes);
+  // The topic is text: only valid UTF-8 arguments rejoin byte for byte.
+  const QByteArray argument = QByteArray::fromStdString(bytes);
   const HelpTarget parsed = ParseHelpArgument(argument);
-  if (Rejoined(parsed, argument.contains(QStringLiteral("::/"))) != argument) __builtin_trap();
-  if (parsed.file.contains(QStringLiteral("::/"))) __builtin_trap();
+  if (parsed.file.contains("::/")) __builtin_trap();
+  if (QString::fromUtf8(argument).toUtf8() == argument && Rejoined(parsed, argument.contains("::/")) != argument)
+    __builtin_trap();
 
   // The input as the three parts the library composes from: file, partner and topic separated by
   // line feeds. Only parts the library can produce count: a help file path and a topic without
@@ -47,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((qTopic + QStringLiteral(".htm")).contains(QStringLiteral("::/"))) return 0;
 
   const CStr composed = ComposeHelpArgument(file.c_str(), partner.c_str(), topic.c_str());
-  const HelpTarget target = ParseHelpArgument(QString::fromUtf8(static_cast<const char*>(composed)));
-  if (target.file != qFile) __builtin_trap();
+  const HelpTarget target = ParseHelpArgument(QByteArray(static_cast<const char*>(composed)));
+  if (target.file != QByteArray::fromStdString(file)) __builtin_trap();
   if (topic.empty()) {
     if (!target.partner.isEmpty() || !target.topic.isEmpty()) __builtin_trap();
   } else {
-    if (target.partner != qPartner || target.topic != qTopic + QStringLiteral(".htm")) __builtin_trap();
+    if (target.partner != QByteArray::fromStdString(partner) || target.topic != qTopic + QStringLiteral(".htm")) __builtin_trap();
   }
   return 0;
 }
