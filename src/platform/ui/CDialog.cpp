@@ -18,6 +18,7 @@
 #include "CDialogWindow.h"
 #include "CUpDownCtrl.h"
 #include "DialogTemplates.h"
+#include "StartingFocus.h"
 #include "UiApplication.h"
 #include "corvella/Language.h"
 
@@ -287,6 +288,9 @@ void CDialog::PrepareToShow() {
         m_window->resize(m_window->width(), height);
     }
   }
+  // Without this the focus would go to the first control in tab order, often the "do not show
+  // again" box, which a habitual Space would tick.
+  if (QWidget* focus = StartingFocus(m_window, m_window->focusWidget())) focus->setFocus(Qt::OtherFocusReason);
   // The platform window knows the frame's size once it exists, so centring counts the frame.
   m_window->winId();
   ApplyTransientOwner();
