@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "PixelFrame.h"
 #include "platform/ui/CDlgItem.h"
 
 namespace {
@@ -202,21 +203,21 @@ QBrush GradientBrush(const QList<QColor>& colors, const QRect& bar, Qt::Orientat
 
 void CGradientProgressCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
   const QRect bar = BarRect();
-  if (bar.isEmpty()) return;
-  painter.fillRect(bar, GetBkColor());
-  if (IsBusy()) {
-    PaintBusy(painter, bar);
-    return;
+  if (!bar.isEmpty()) {
+    painter.fillRect(bar, GetBkColor());
+    if (IsBusy()) {
+      PaintBusy(painter, bar);
+    } else {
+      const std::int64_t span = std::int64_t{maximum()} - minimum();
+      const int filled =
+          span > 0 ? static_cast<int>((std::int64_t{GetPos()} - minimum()) * BarLength(bar) / span) : 0;
+      PaintFill(painter, bar, filled);
+      PaintText(painter, bar, filled);
+    }
   }
-  const std::int64_t span = std::int64_t{maximum()} - minimum();
-  const int filled =
-      span > 0 ? static_cast<int>((std::int64_t{GetPos()} - minimum()) * BarLength(bar) / span) : 0;
-  PaintFill(painter, bar, filled);
-  PaintText(painter, bar, filled);
+  // Last, so that a fill rounded outwards at a fractional pixel ratio cannot cover it.
+  DrawPixelFrame(painter, rect(), palette().color(QPalette::Mid));
 }
 
 void CGradientProgressCtrl::PaintFill(QPainter& painter, const QRect& bar, int filled) const {

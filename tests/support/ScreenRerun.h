@@ -21,6 +21,7 @@
 
 #include "support/ChildProcess.h"
 
+// Size in device-independent pixels, as the screen's geometry reads.
 struct TestScreen {
   int width;
   int height;
@@ -30,18 +31,20 @@ struct TestScreen {
 // Whether the test is already on that screen.
 inline bool IsOnScreen(const TestScreen& wanted) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr && screen->geometry().width() == static_cast<int>(std::lround(wanted.width / wanted.devicePixelRatio)) &&
-         screen->geometry().height() == static_cast<int>(std::lround(wanted.height / wanted.devicePixelRatio)) &&
+  return screen != nullptr && screen->geometry().size() == QSize(wanted.width, wanted.height) &&
          std::abs(screen->devicePixelRatio() - wanted.devicePixelRatio) < 0.001;
 }
 
-// False when the calling test runs on the screen wanted (device pixels): the test goes on.
+// False when the calling test runs on the screen wanted: the test goes on.
 // Otherwise runs the calling test in a copy of the program on that screen, fails when the copy
 // fails, and returns true: the caller returns at once.
 inline bool RunsOnOtherScreen(const TestScreen& wanted) {
   if (IsOnScreen(wanted)) return false;
   if (getenv("CORVELLA_TEST_SCREEN") != nullptr) {
-    ADD_FAILURE() << "the copy of the test did not get the screen asked for";
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ADD_FAILURE() << "the copy of the test did not get the screen asked for: it has "
+                  << screen->geometry().width() << "x" << screen->geometry().height() << " at ratio "
+                  << screen->devicePixelRatio();
     return true;
   }
   char path[] = "/tmp/corvella-screen-XXXXXX.json";
