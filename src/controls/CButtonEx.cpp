@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include "PixelFrame.h"
+
 namespace {
 
 constexpr int kHandCursor = 129;
@@ -226,11 +228,7 @@ void CButtonEx::paintEvent(QPaintEvent*) {
   const QRect face = rect();
 
   if (const Paint fill = FaceFor(down); fill.visible) painter.fillRect(face, fill.color);
-  if (const Paint frame = FrameFor(down); frame.visible) {
-    painter.setPen(frame.color);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(face.adjusted(0, 0, -1, -1));
-  }
+  if (const Paint frame = FrameFor(down); frame.visible) DrawPixelFrame(painter, face, frame.color);
 
   QRect content = face.adjusted(kPaddingX / 2, kPaddingY / 2, -kPaddingX / 2, -kPaddingY / 2);
   if (down && (m_flag & kFlagPushOffset)) content.translate(1, 1);

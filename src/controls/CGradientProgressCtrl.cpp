@@ -1,14 +1,30 @@
 #include "CGradientProgressCtrl.h"
 
 #include <QDynamicPropertyChangeEvent>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QRegion>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
+#include <vector>
 
+#include "PixelFrame.h"
+#include "TextContrast.h"
 #include "platform/ui/CDlgItem.h"
+
+namespace {
+
+// Width of the halo around the percentage's glyphs, and the contrast below which a glyph gets
+// one: the readable ratio with room for the softened edges of small glyphs.
+constexpr double kHaloWidth = 2.5;
+constexpr double kHaloBelowContrast = kReadableContrast * 1.15;
+
+}  // namespace
 
 namespace {
 
@@ -202,21 +218,21 @@ QBrush GradientBrush(const QList<QColor>& colors, const QRect& bar, Qt::Orientat
 
 void CGradientProgressCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
   const QRect bar = BarRect();
-  if (bar.isEmpty()) return;
-  painter.fillRect(bar, GetBkColor());
-  if (IsBusy()) {
-    PaintBusy(painter, bar);
-    return;
+  if (!bar.isEmpty()) {
+    painter.fillRect(bar, GetBkColor());
+    if (IsBusy()) {
+      PaintBusy(painter, bar);
+    } else {
+      const std::int64_t span = std::int64_t{maximum()} - minimum();
+      const int filled =
+          span > 0 ? static_cast<int>((std::int64_t{GetPos()} - minimum()) * BarLength(bar) / span) : 0;
+      PaintFill(painter, bar, filled);
+      PaintText(painter, bar, filled);
+    }
   }
-  const std::int64_t span = std::int64_t{maximum()} - minimum();
-  const int filled =
-      span > 0 ? static_cast<int>((std::int64_t{GetPos()} - minimum()) * BarLength(bar) / span) : 0;
-  PaintFill(painter, bar, filled);
-  PaintText(painter, bar, filled);
+  // Last, so that a fill rounded outwards at a fractional pixel ratio cannot cover it.
+  DrawPixelFrame(painter, rect(), palette().color(QPalette::Mid));
 }
 
 void CGradientProgressCtrl::PaintFill(QPainter& painter, const QRect& bar, int filled) const {
@@ -250,20 +266,72 @@ void CGradientProgressCtrl::PaintText(QPainter& painter, const QRect& bar, int f
   const QRectF textBox(-size.width() / 2, -size.height() / 2, size.width(), size.height());
   const QRegion onBar(filled > 0 ? Section(bar, orientation(), 0, filled) : QRect());
   const QColor onBarColor = m_textOnBar.isValid() ? m_textOnBar : palette().color(QPalette::HighlightedText);
-  const QColor offBarColor = m_textOffBar.isValid() ? m_textOffBar : palette().color(QPalette::ButtonText);
-  // The same text twice, each clipped to its side of the split, so that a letter crossing it
-  // changes colour where the bar ends.
-  auto draw = [&](const QRegion& clip, const QColor& color) {
+  const QColor offBarColor = ReadableTextColor(
+      m_textOffBar.isValid() ? m_textOffBar : palette().color(QPalette::ButtonText), {GetBkColor()});
+  // The text is drawn once per clip, so that a letter crossing the end of the fill changes
+  // colour where the bar ends. A halo of the opposite colour keeps a glyph readable where
+  // neither black nor white reads well enough against everything under it.
+  const QFontMetricsF metrics(font());
+  QPainterPath glyphs;
+  glyphs.addText(QPointF(-metrics.horizontalAdvance(label) / 2, metrics.ascent() - metrics.height() / 2), font(), label);
+  auto draw = [&](const QRegion& clip, const QColor& color, bool halo) {
     if (clip.isEmpty()) return;
     painter.save();
     painter.setClipRegion(clip);
-    painter.setPen(color);
-    painter.setFont(font());
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(box.center());
     painter.rotate(angle);
-    painter.drawText(textBox, Qt::AlignCenter, label);
+    if (halo) {
+      const QColor haloColor = RelativeLuminance(color) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+      painter.strokePath(glyphs, QPen(haloColor, kHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    painter.fillPath(glyphs, color);
     painter.restore();
   };
-  draw(onBar, onBarColor);
-  draw(QRegion(bar).subtracted(onBar), offBarColor);
+  // Over the fill each glyph gets its own colour, readable against the part of the gradient
+  // under it: one colour for the whole text cannot read over both a dark and a light end.
+  const int length = BarLength(bar);
+  const bool alongBar = orientation() == Qt::Horizontal || across;
+  const double extent = alongBar ? metrics.horizontalAdvance(label) : metrics.height();
+  const double textStart = (length - extent) / 2;
+  std::vector<int> cuts;
+  if (alongBar) {
+    for (int i = 1; i < label.size(); ++i) {
+      const double at = textStart + metrics.horizontalAdvance(label.left(i));
+      // Reading downwards the text runs from the top, the bar from the bottom.
+      cuts.push_back(static_cast<int>(std::lround(angle == 90 ? length - at : at)));
+    }
+    std::sort(cuts.begin(), cuts.end());
+  }
+  cuts.push_back(length);
+  const QList<QColor> colors = GetColors();
+  const int sampleFrom = static_cast<int>(std::floor(textStart));
+  const int sampleTo = std::min(filled, static_cast<int>(std::ceil(textStart + extent)));
+  auto underText = [&](int from, int to) {
+    QList<QColor> under;
+    for (int p = std::max(from, sampleFrom); p < std::min(to, sampleTo); ++p)
+      under.append(GradientColorAt(colors, (p + 0.5) / filled));
+    return under;
+  };
+  std::vector<QColor> pieceColors;
+  bool needsHalo = false;
+  int from = 0;
+  for (const int to : cuts) {
+    const QList<QColor> under = underText(from, to);
+    pieceColors.push_back(ReadableTextColor(onBarColor, under));
+    needsHalo |= LeastContrast(pieceColors.back(), under) < kHaloBelowContrast;
+    from = to;
+  }
+  if (needsHalo) {
+    // A glyph lies where the gradient turns from dark to light: the whole text over the fill
+    // takes one colour and a halo, so that no glyph's halo ends at its neighbour's edge.
+    draw(onBar, ReadableTextColor(onBarColor, underText(0, length)), true);
+  } else {
+    from = 0;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      draw(onBar.intersected(Section(bar, orientation(), from, cuts[i] - from)), pieceColors[i], false);
+      from = cuts[i];
+    }
+  }
+  draw(QRegion(bar).subtracted(onBar), offBarColor, LeastContrast(offBarColor, {GetBkColor()}) < kHaloBelowContrast);
 }

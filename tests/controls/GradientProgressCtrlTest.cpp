@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <QSet>
 #include <string>
+#include <vector>
 
 #include "ControlEvents.h"
+#include "TextContrast.h"
 #include "platform/ui/CDlgItem.h"
 
 namespace {
@@ -182,10 +185,12 @@ TEST(GradientProgressCtrlTest, TextStylesShowPercentageOrPosition) {
 }
 
 TEST(GradientProgressCtrlTest, TextTakesTheColourOfTheSideItIsOn) {
-  const QColor onBar(0, 200, 0);
+  // Both colours read well on their side: pale yellow on navy to dark green, magenta on white.
+  const QColor onBar(255, 255, 160);
   const QColor offBar(200, 0, 200);
   RedBlueBar fixture;
   CGradientProgressCtrl& bar = fixture.bar;
+  bar.SetColors({QColor(0, 0, 128), QColor(0, 100, 0)});
   bar.resize(202, 30);
   QFont font = bar.font();
   font.setPixelSize(18);
@@ -220,7 +225,9 @@ TEST(GradientProgressCtrlTest, VerticalBarsFillUpwardsAndTurnTheirText) {
   EXPECT_LE(ColorDistance(Painted(bar).pixelColor(15, 102), kBlue), 4);
   EXPECT_EQ(ColorText(Painted(bar).pixelColor(15, 100)), ColorText(kWhite));
 
-  const QColor ink(0, 160, 0);
+  // An ink that reads on the white background and on a pale fill.
+  const QColor ink(0, 100, 0);
+  bar.SetColors({kWhite, QColor(230, 230, 255)});
   QFont font = bar.font();
   font.setPixelSize(16);
   bar.setFont(font);
@@ -294,3 +301,130 @@ TEST(GradientProgressCtrlTest, BusyLookMovesABlockOnEveryStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels where two pictures of the same size differ, grouped into blobs of touching pixels (a
+// glyph, or a part of one such as the rings of "%").
+std::vector<std::vector<QPoint>> DifferingBlobs(const QImage& with, const QImage& without) {
+  std::vector<std::vector<QPoint>> blobs;
+  std::vector<bool> seen(static_cast<std::size_t>(with.width() * with.height()), false);
+  auto differs = [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); };
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) {
+      if (seen[static_cast<std::size_t>(y * with.width() + x)] || !differs(x, y)) continue;
+      std::vector<QPoint> blob;
+      std::vector<QPoint> open{{x, y}};
+      seen[static_cast<std::size_t>(y * with.width() + x)] = true;
+      while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        blob.push_back(p);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = p.x() + dx;
+            const int ny = p.y() + dy;
+            if (nx < 0 || ny < 0 || nx >= with.width() || ny >= with.height()) continue;
+            const auto index = static_cast<std::size_t>(ny * with.width() + nx);
+            if (seen[index] || !differs(nx, ny)) continue;
+            seen[index] = true;
+            open.push_back({nx, ny});
+          }
+      }
+      blobs.push_back(std::move(blob));
+    }
+  return blobs;
+}
+
+// Every glyph of the bar's text has at least the readable contrast against the pixels under
+// it. A glyph may change colour where the fill ends, so it is measured on each side apart. The
+// ink of a glyph is its pixel that stands out most from the picture without text (a pixel the
+// glyph covers wholly); what lies under it is the picture without text at each of its pixels.
+void ExpectReadableText(CGradientProgressCtrl& bar) {
+  const QImage with = Painted(bar);
+  bar.ModifyStyle(CGradientProgressCtrl::kStylePercent, 0);
+  const QImage without = Painted(bar);
+  bar.ModifyStyle(0, CGradientProgressCtrl::kStylePercent);
+  const QRgb background = bar.GetBkColor().rgb();
+  const auto blobs = DifferingBlobs(with, without);
+  ASSERT_FALSE(blobs.empty()) << "no text";
+  for (const auto& blob : blobs) {
+    for (const bool onFill : {true, false}) {
+      QColor ink;
+      double inkContrast = 0;
+      for (const QPoint& p : blob) {
+        if ((without.pixel(p) != background) != onFill) continue;
+        const double contrast = ContrastRatio(with.pixelColor(p), without.pixelColor(p));
+        if (contrast > inkContrast) {
+          inkContrast = contrast;
+          ink = with.pixelColor(p);
+        }
+      }
+      for (const QPoint& p : blob) {
+        if ((without.pixel(p) != background) != onFill) continue;
+        const double contrast = ContrastRatio(ink, without.pixelColor(p));
+        EXPECT_GE(contrast, kReadableContrast) << "ink " << ColorText(ink) << " over " << ColorText(without.pixelColor(p))
+                                               << " at " << p.x() << "," << p.y();
+        if (contrast < kReadableContrast) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(GradientProgressCtrlTest, EveryGlyphOfThePercentageReadsOverWhatLiesUnderIt) {
+  struct Case {
+    const char* name;
+    QList<QColor> colors;  // empty: the palette's
+    QColor onBar;          // invalid: the palette's
+    Qt::Orientation orientation;
+  };
+  const Case cases[] = {
+      {"the palette's colours", {}, {}, Qt::Horizontal},
+      {"the palette's colours, upwards", {}, {}, Qt::Vertical},
+      {"pale colours with white asked for", {QColor(255, 255, 200), QColor(200, 220, 255)}, Qt::white, Qt::Horizontal},
+      {"dark colours with black asked for", {QColor(0, 0, 128), QColor(90, 0, 0)}, Qt::black, Qt::Horizontal},
+      {"a readable colour asked for", {QColor(0, 0, 128), QColor(0, 100, 0)}, QColor(255, 255, 160), Qt::Horizontal},
+  };
+  for (const Case& c : cases) {
+    for (const int position : {0, 25, 50, 75, 100}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(position) + "%");
+      CGradientProgressCtrl bar;
+      if (!c.colors.isEmpty()) bar.SetColors(c.colors);
+      if (c.onBar.isValid()) bar.SetTextColors(c.onBar, QColor());
+      bar.setOrientation(c.orientation);
+      bar.resize(c.orientation == Qt::Horizontal ? QSize(120, 22) : QSize(22, 120));
+      bar.ModifyStyle(0, CGradientProgressCtrl::kStylePercent |
+                             (c.orientation == Qt::Vertical ? CGradientProgressCtrl::kStyleTurn90 : 0));
+      bar.SetPos(position);
+      ExpectReadableText(bar);
+    }
+  }
+}
+
+// Where the gradient turns from dark to light under the text, neither black nor white reads
+// over all of it: the text gets a halo of the other colour.
+TEST(GradientProgressCtrlTest, TextWhereTheGradientTurnsGetsAHalo) {
+  CGradientProgressCtrl bar;
+  bar.SetColors({QColor(0, 0, 128), QColor(230, 230, 255)});
+  bar.resize(120, 22);
+  bar.ModifyStyle(0, CGradientProgressCtrl::kStylePercent);
+  bar.SetPos(100);
+  // Ink and halo touch: near-black pixels right above or below near-white ones. Glyphs
+  // merely coloured apart never touch each other that way.
+  auto touchingInkAndHalo = [](const QImage& image) {
+    int count = 0;
+    for (int y = 1; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int upper = qGray(image.pixel(x, y - 1));
+        const int lower = qGray(image.pixel(x, y));
+        if ((upper < 60 && lower > 200) || (upper > 200 && lower < 60)) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(touchingInkAndHalo(Painted(bar)), 10);
+  // Mid tones all along, neither near black nor near white: black alone reads, without a halo.
+  bar.SetColors({QColor(150, 195, 150), QColor(175, 205, 175)});
+  EXPECT_EQ(touchingInkAndHalo(Painted(bar)), 0);
+}

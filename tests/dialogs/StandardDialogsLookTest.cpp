@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <functional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "support/DialogDriver.h"
 #include "platform/ui/WinDefs.h"
 #include "support/PrivateRegistry.h"
+#include "support/ScreenRerun.h"
 
 namespace {
 
@@ -92,4 +96,61 @@ TEST(StandardDialogsLookTest, EveryDialogLooksFinishedInEveryLanguage) {
     }
   }
   Corvella_DestroyIcon(icon);
+}
+
+// A text far taller than the screen scrolls inside the dialog; the dialog stays within the
+// screen's available area with its buttons in view and working.
+TEST(StandardDialogsLookTest, ALongTextScrollsInsideADialogThatFitsTheScreen) {
+  if (RunsOnOtherScreen({1280, 800})) return;
+  std::string text;
+  for (int line = 1; line <= 500; ++line) text += "Line " + std::to_string(line) + " of a long report.\n";
+  text += "The last line.";
+  struct Case {
+    const char* name;
+    int templateId;
+    int textId;
+    int buttonId;
+    std::function<void(const char*)> open;
+  };
+  const Case cases[] = {
+      {"message", 2003, 2002, IDOK, [](const char* t) { Corvella_MessageDlg(nullptr, t, nullptr, nullptr, 0); }},
+      {"question", 2008, 2010, IDOK, [](const char* t) { Corvella_QuestionDlg(nullptr, t, 1, nullptr, nullptr, 0); }},
+      {"options", 215, 201, 218, [](const char* t) { Corvella_OptionsDlg(nullptr, t, 1, "", "", "", 1); }},
+      {"error", 2004, 2004, IDOK, [](const char* t) { Corvella_ErrorDlg(nullptr, t, 7); }},
+      {"get-text", 2026, 2057, IDCANCEL, [](const char* t) { Corvella_GetTextDlg(nullptr, t, "", 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogDriver driver;
+    driver.WaitForModal(DialogOf(c.templateId))
+        .Do([&](DriverWindow& w) {
+          const QRect area = w.Window()->screen()->availableGeometry();
+          EXPECT_TRUE(area.contains(w.Window()->frameGeometry()))
+              << "window " << w.Window()->frameGeometry().height() << " high on an area of " << area.height();
+          EXPECT_TRUE(w.Visible(c.buttonId));
+          EXPECT_TRUE(w.Window()->rect().contains(w.Rect(c.buttonId))) << "the button lies outside the window";
+          EXPECT_EQ(w.Text(c.textId), text);
+          auto* label = qobject_cast<QLabel*>(w.Control(c.textId));
+          ASSERT_NE(label, nullptr);
+          EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line is laid out";
+          QScrollArea* pane = nullptr;
+          for (QWidget* up = label->parentWidget(); up != nullptr && pane == nullptr; up = up->parentWidget())
+            pane = qobject_cast<QScrollArea*>(up);
+          ASSERT_NE(pane, nullptr) << "the text does not scroll";
+          EXPECT_TRUE(w.Window()->rect().contains(QRect(pane->mapTo(w.Window(), QPoint()), pane->size())));
+          EXPECT_GT(pane->verticalScrollBar()->maximum(), 0);
+        })
+        .Screenshot(std::string("long-text-") + c.name)
+        .Click(c.buttonId)
+        .WaitForClose();
+    c.open(text.c_str());
+    EXPECT_TRUE(driver.Finished());
+  }
+  // A text that fits keeps the plain layout.
+  DialogDriver shortText;
+  shortText.WaitForModal(DialogOf(2003))
+      .Do([](DriverWindow& w) { EXPECT_TRUE(w.Window()->findChildren<QScrollArea*>().isEmpty()); })
+      .Click(IDOK);
+  Corvella_MessageDlg(nullptr, "Three\nshort\nlines.", nullptr, nullptr, 0);
+  EXPECT_TRUE(shortText.Finished());
 }

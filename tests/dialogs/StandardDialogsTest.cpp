@@ -413,3 +413,53 @@ TEST_F(StandardDialogsTest, ResetAsksFirstAndConfirms) {
   Corvella_ResetDontShowOption(nullptr, nullptr, "");
   EXPECT_TRUE(shown.Templates().empty()) << "without settings there is nothing to ask";
 }
+
+TEST_F(StandardDialogsTest, TheStartingFocusIsTheDefaultButtonOrTheEntryField) {
+  struct Case {
+    const char* name;
+    int templateId;
+    std::function<void()> show;
+    int focused;
+  };
+  const Case cases[] = {
+      {"message", kMessage, [&] { Corvella_MessageDlg(nullptr, "Hello", &m_config, "F", 0); }, IDOK},
+      {"question", kQuestion, [&] { Corvella_QuestionDlg(nullptr, "Go?", 1, &m_config, "F", 0); }, IDOK},
+      {"options", kOptions, [] { Corvella_OptionsDlg(nullptr, "Which?", 1, "", "", "", 1); }, 216},
+      {"error", kError, [] { Corvella_ErrorDlg(nullptr, "Broken", 7); }, IDOK},
+      {"text entry", kGetText, [] { Corvella_GetTextDlg(nullptr, "Name:", "x", 0); }, 2055},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogDriver driver;
+    driver.WaitForModal(DialogOf(c.templateId))
+        .Do([&](DriverWindow& w) {
+          ASSERT_NE(w.Window()->focusWidget(), nullptr);
+          EXPECT_EQ(w.Window()->focusWidget(), w.Control(c.focused));
+        })
+        .Key(Qt::Key_Escape)
+        .WaitForClose();
+    c.show();
+    EXPECT_TRUE(driver.Finished());
+  }
+}
+
+// Space is a common habit to confirm a box: it must press the default button, never tick the
+// "do not show again" box.
+TEST_F(StandardDialogsTest, SpaceOnAFreshMessageOrQuestionConfirmsItAndStoresNothing) {
+  DialogDriver message;
+  message.WaitForModal(DialogOf(kMessage)).Key(Qt::Key_Space).WaitForClose();
+  Corvella_MessageDlg(nullptr, "Hello", &m_config, "Space", 0);
+  EXPECT_TRUE(message.Finished());
+  EXPECT_EQ(m_config.GetDontShow("Space"), 0u);
+
+  DialogDriver question;
+  question.WaitForModal(DialogOf(kQuestion)).Key(Qt::Key_Space).WaitForClose();
+  EXPECT_EQ(Corvella_QuestionDlg(nullptr, "Go?", 0, &m_config, "Space", 0), 1);
+  EXPECT_TRUE(question.Finished());
+  EXPECT_EQ(m_config.GetDontShow("Space"), 0u);
+
+  DialogDriver again;
+  again.WaitForModal(DialogOf(kMessage)).Click(IDOK).WaitForClose();
+  Corvella_MessageDlg(nullptr, "Hello", &m_config, "Space", 0);
+  EXPECT_TRUE(again.Finished()) << "the message still shows";
+}

@@ -136,10 +136,11 @@ TEST_F(LibraryFolder, TheProductIdFileOverridesTheIdButNotThePaths) {
             (std::vector<std::string>{"BSU6\\x0A||Software/Corvella/BastionSuite/6|Corvella Bastion Suite 6/"}));
 }
 
-TEST_F(LibraryFolder, DLLEntryMakesItsOwnApplicationObjectForTheBox) {
+TEST_F(LibraryFolder, DLLEntryMakesItsOwnApplicationObjectNamedAfterTheProgramForTheBox) {
   ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, Corvella_GetProductConfigPath("BSU6"), "Language", "FR"), 0u);
   EXPECT_EQ(Probe({"entry"}, {"QT_QPA_PLATFORM=offscreen", "LANG=C", "LC_ALL=", "LC_MESSAGES="}),
-            (std::vector<std::string>{"box INTERNAL ERROR|Corvella.DLL::DLLEntry NOT IMPLEMENTED!", "result 0",
+            (std::vector<std::string>{"application product-probe",
+                                      "box INTERNAL ERROR|Corvella.DLL::DLLEntry NOT IMPLEMENTED!", "result 0",
                                       "language FR", "application gone"}));
 }
 

@@ -5,7 +5,8 @@
 //                             effective ID, the version of ID, its configuration path and its
 //                             working folder, fields separated by '|', bytes below 0x20 as \xHH
 //   product-probe entry       calls DLLEntry(null) with no application object in place and
-//                             prints what it showed and the thread's language afterwards
+//                             prints the name of the application object the library made,
+//                             what it showed and the thread's language afterwards
 //
 // The first line is always "module DIR", the folder the library was loaded from.
 #include <corvella/Corvella.h>
@@ -41,6 +42,8 @@ void CloseBoxesOfTheLibrary() {
   QObject::connect(timer, &QTimer::timeout, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
+    // The desktop groups windows by the class and name the application's name gives them.
+    std::printf("application %s\n", QCoreApplication::applicationName().toUtf8().constData());
     std::printf("box %s|%s\n", box->windowTitle().toUtf8().constData(), box->text().toUtf8().constData());
     box->reject();
   });

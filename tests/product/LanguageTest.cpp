@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <locale.h>
 #include <string>
 #include <thread>
 
@@ -80,20 +82,43 @@ TEST(Language, SetLanguageSetsTheThreadLocaleOfTheTable) {
   EXPECT_EQ(GetCurrentLanguage(), 2);
 }
 
+// The test script generates the languages' locales and says so (CORVELLA_TEST_LOCALES=1): then
+// every switch must really happen. Elsewhere a language whose locale the machine lacks is
+// skipped, never counted as switched.
 TEST(Language, RuntimeLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   EXPECT_EQ(SetRuntimeLocale(6, 0), 51u);
   EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before);
-  // Whether the machine has the locale or not, the result is 0; when it has none, nothing
-  // changes.
-  for (std::uint16_t index = 0; index < 6; ++index) {
-    SCOPED_TRACE(index);
-    EXPECT_EQ(SetRuntimeLocale(index, 0), 0u);
-    const std::string now = std::setlocale(LC_ALL, nullptr);
-    const std::string code = LanguageCode(index).MakeLower().operator const char*();
-    EXPECT_TRUE(now == before || now.rfind(code, 0) == 0) << now;
+  const bool provided = getenv("CORVELLA_TEST_LOCALES") != nullptr;
+  struct Case {
+    std::uint16_t index;
+    std::uint16_t variant;
+    const char* locale;        // as the system names it
+    const char* decimalPoint;  // what the switch changes for the C runtime
+  };
+  const Case cases[] = {
+      {0, 0, "en_US.UTF-8", "."}, {0, 1, "en_GB.UTF-8", "."}, {1, 0, "de_DE.UTF-8", ","},
+      {2, 0, "fr_FR.UTF-8", ","}, {3, 0, "es_ES.UTF-8", ","}, {4, 0, "it_IT.UTF-8", ","},
+      {5, 0, "nl_NL.UTF-8", ","},
+  };
+  std::string absent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const locale_t probe = newlocale(LC_ALL_MASK, c.locale, nullptr);
+    if (probe == nullptr) {
+      EXPECT_FALSE(provided) << "the test setup did not provide the locale";
+      absent += std::string(" ") + c.locale;
+      EXPECT_EQ(SetRuntimeLocale(c.index, c.variant), 0u);
+      EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before) << "nothing changes without the locale";
+      continue;
+    }
+    freelocale(probe);
+    EXPECT_EQ(SetRuntimeLocale(c.index, c.variant), 0u);
+    EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), c.locale);
+    EXPECT_STREQ(std::localeconv()->decimal_point, c.decimalPoint);
     std::setlocale(LC_ALL, before.c_str());
   }
+  if (!absent.empty()) GTEST_SKIP() << "the machine lacks the locales" << absent;
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (base + "/home/.config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
   setenv("CORVELLA_REGISTRY_DIR", (base + "/registry").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // A copy of a test started on a screen of its own (ScreenRerun.h) names the screen's file.
+  const char* screen = getenv("CORVELLA_TEST_SCREEN");
+  const std::string platform = screen != nullptr ? std::string("offscreen:configfile=") + screen : "offscreen";
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   SetTestHome(base + "/home");
 
   ::testing::InitGoogleTest(&argc, argv);

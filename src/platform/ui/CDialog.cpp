@@ -18,8 +18,22 @@
 #include "CDialogWindow.h"
 #include "CUpDownCtrl.h"
 #include "DialogTemplates.h"
+#include "ScreenFit.h"
+#include "StartingFocus.h"
 #include "UiApplication.h"
 #include "corvella/Language.h"
+
+namespace {
+
+// The screen a dialog shows on: its owner's, else its own, else the primary screen.
+QScreen* DialogScreen(QWidget* owner, QWidget* window) {
+  QScreen* screen = owner != nullptr && owner->screen() != nullptr ? owner->screen() : window->screen();
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+QWidget* OwnerWindow(QWidget* owner) { return owner != nullptr ? owner->window() : nullptr; }
+
+}  // namespace
 
 CDialog::CDialog(int templateId, HWND owner) : m_templateId(templateId), m_owner(owner) {}
 
@@ -120,10 +134,8 @@ void CDialog::SetOwner(HWND owner) {
 
 void CDialog::CenterWindow(HWND alternateOwner) {
   if (m_window == nullptr) return;
-  QWidget* owner = alternateOwner != nullptr ? alternateOwner : m_owner.data();
-  if (owner != nullptr) owner = owner->window();
-  QScreen* screen = owner != nullptr && owner->screen() != nullptr ? owner->screen() : m_window->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  QWidget* owner = OwnerWindow(alternateOwner != nullptr ? alternateOwner : m_owner.data());
+  QScreen* screen = DialogScreen(owner, m_window);
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
   const QRect around = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : area;
   const QSize size = m_window->frameGeometry().size();
@@ -287,8 +299,13 @@ void CDialog::PrepareToShow() {
         m_window->resize(m_window->width(), height);
     }
   }
+  // Without this the focus would go to the first control in tab order, often the "do not show
+  // again" box, which a habitual Space would tick.
+  if (QWidget* focus = StartingFocus(m_window, m_window->focusWidget())) focus->setFocus(Qt::OtherFocusReason);
   // The platform window knows the frame's size once it exists, so centring counts the frame.
   m_window->winId();
+  if (QScreen* screen = DialogScreen(OwnerWindow(m_owner.data()), m_window))
+    FitWindowToScreen(m_window, screen->availableGeometry());
   ApplyTransientOwner();
   if (!m_window->testAttribute(Qt::WA_Moved)) CenterWindow();
 }

@@ -3,6 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QThread>
+#include <cerrno>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -10,6 +14,14 @@ namespace {
 bool CanStartUserInterface() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The name the running program was started with, as its own application object would take it.
+std::string ProgramName() {
+  if (program_invocation_name != nullptr && *program_invocation_name != '\0') return program_invocation_name;
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("corvella");
 }
 
 // An event that posts itself again would keep the queue from ever emptying; past this many
@@ -25,10 +37,12 @@ int g_scopes = 0;
 CApplicationScope::CApplicationScope() {
   if (QCoreApplication::instance() == nullptr) {
     if (!CanStartUserInterface()) return;
-    // The application object keeps references to these for its whole life.
+    // The application object keeps references to these for its whole life. Its name (and so
+    // the class and name of every window, by which the desktop groups them) comes from the
+    // program's own, never from the library.
     static int argc = 1;
-    static char name[] = "libcorvella";
-    static char* argv[] = {name, nullptr};
+    static std::string name = ProgramName();
+    static char* argv[] = {name.data(), nullptr};
     g_ownApplication = new QApplication(argc, argv);
   }
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
