@@ -2,11 +2,15 @@
 // secure memory, and never hands it to QLineEdit, an input method or assistive technology.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,9 @@
 #include "ControlEvents.h"
 #include "platform/ui/CDlgItem.h"
 #include "support/CStrText.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateAccessibilityBus.h"
+#include "support/PrivateXServer.h"
 
 namespace {
 
@@ -231,55 +238,6 @@ TEST(SecretFieldTest, PaintsMaskCharactersAndTheTextOnlyInNormalEcho) {
   EXPECT_LE(longer->CharacterX(0), longer->width() / 2);
 }
 
-std::vector<QString> g_eventTexts;
-int g_textEvents = 0;
-
-void RecordEvent(QAccessibleEvent* event) {
-  switch (event->type()) {
-    case QAccessible::TextInserted:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted());
-      break;
-    case QAccessible::TextRemoved:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved());
-      break;
-    case QAccessible::TextUpdated:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted());
-      g_eventTexts.push_back(static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved());
-      break;
-    case QAccessible::ValueChanged:
-      g_eventTexts.push_back(static_cast<QAccessibleValueChangeEvent*>(event)->value().toString());
-      break;
-    default:
-      break;
-  }
-}
-
-// Records what assistive technology would be told while the object lives.
-class AccessibilityRecorder {
- public:
-  AccessibilityRecorder() {
-    g_eventTexts.clear();
-    g_textEvents = 0;
-    QAccessible::installUpdateHandler(&RecordEvent);
-  }
-  ~AccessibilityRecorder() {
-    QAccessible::installUpdateHandler(nullptr);
-  }
-  AccessibilityRecorder(const AccessibilityRecorder&) = delete;
-  AccessibilityRecorder& operator=(const AccessibilityRecorder&) = delete;
-
-  // Whether any recorded text holds one of the characters of secret.
-  static bool Heard(const QString& secret) {
-    for (const QString& text : g_eventTexts)
-      for (QChar c : secret)
-        if (text.contains(c)) return true;
-    return false;
-  }
-};
-
 TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
   const QString secret = QStringLiteral("Tr0ub4dor");
   QWidget window;
@@ -318,26 +276,61 @@ TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
   EXPECT_FALSE(field->text(QAccessible::Value).contains(QLatin1Char('T')));
 }
 
+// What a screen reader hears on the accessibility bus while a user types into each field: the
+// probe types the secret into an ordinary password QLineEdit (whose events give it away, which
+// shows that the listener hears typing), then into the secret field masked and shown plainly.
 TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
-  const QString secret = QStringLiteral("Tr0ub4dor");
-  AccessibilityRecorder recorder;
-  QAccessible::setActive(true);
-  if (!QAccessible::isActive()) GTEST_SKIP() << "the offscreen platform has no accessibility to switch on";
-  // The recorder hears what an ordinary password echo QLineEdit gives away.
-  {
-    QLineEdit plain;
-    plain.setEchoMode(QLineEdit::Password);
-    Type(plain, secret);
-    EXPECT_TRUE(AccessibilityRecorder::Heard(secret));
+  if (access(PrivateXServer::kProgram, X_OK) != 0 || !PrivateAccessibilityBus::Available())
+    GTEST_SKIP() << "the accessibility bus needs Xvfb, dbus-daemon and at-spi2-core";
+  const std::string secret = "Qx7!Zj9#";
+  const std::string endMarker = "listener:end";
+  PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  PrivateAccessibilityBus bus(server.Display());
+  ASSERT_TRUE(bus.Started());
+  std::vector<std::string> environment = bus.Environment(server.Display());
+
+  int heard = -1;
+  const pid_t listener = StartProgram({CORVELLA_ACCESSIBILITY_LISTENER, endMarker}, environment, &heard);
+  ASSERT_GT(listener, 0);
+  const std::string ready = ReadLine(heard, 60000);
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+  environment.push_back("QT_QPA_PLATFORM=xcb");
+  int typed = -1;
+  int stay = -1;
+  const pid_t probe = StartProgram({CORVELLA_SECRET_BUS_PROBE, secret, endMarker}, environment, &typed, nullptr, &stay);
+  ASSERT_GT(probe, 0);
+  const std::string events = ReadToEnd(heard);
+  const int listenerCode = WaitExitCode(listener);
+  close(stay);
+  const std::string probeLines = ReadToEnd(typed);
+  ASSERT_EQ(WaitExitCode(probe), 0) << probeLines;
+  ASSERT_EQ(probeLines, "field:plain\nfield:secret\nfield:shown\n");
+  ASSERT_EQ(listenerCode, 0) << events;
+
+  // The events between one field's marker and the next belong to that field.
+  std::map<std::string, std::vector<std::string>> texts;
+  std::string field;
+  std::istringstream lines(events);
+  for (std::string line; std::getline(lines, line);) {
+    std::string text = line;
+    for (int separators = 0; separators < 3 && text.find('|') != std::string::npos; ++separators)
+      text = text.substr(text.find('|') + 1);
+    if (text.rfind("field:", 0) == 0 && line.rfind("object:text-changed:insert", 0) == 0) {
+      field = text.substr(6);
+      continue;
+    }
+    if (!field.empty() && !text.empty()) texts[field].push_back(text);
   }
-  g_eventTexts.clear();
-  g_textEvents = 0;
-  auto edit = SecretField();
-  Type(*edit, secret);
-  Press(*edit, Qt::Key_Backspace);
-  QAccessible::setActive(false);
-  EXPECT_EQ(g_textEvents, secret.size() + 1) << "a text event for each key";
-  EXPECT_FALSE(AccessibilityRecorder::Heard(secret));
+  const auto heardTyping = [&](const std::string& name) {
+    for (const std::string& text : texts[name])
+      if (text.find_first_of(secret) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(heardTyping("plain")) << "the listener hears what Qt's own password field tells\n" << events;
+  EXPECT_FALSE(heardTyping("secret")) << events;
+  EXPECT_FALSE(heardTyping("shown")) << events;
+  EXPECT_FALSE(texts["secret"].empty()) << "the secret field reports its changes, as masks";
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// Helper process of the password field tests on the accessibility bus: it runs on an X server
+// (DISPLAY set, xcb platform) in a session whose accessibility bus has a screen reader, and
+// types the secret given as its first argument into each field, one after the other: an
+// ordinary QLineEdit in password echo (what Qt alone would tell), then the library's secret
+// field in password echo and shown plainly. Before each field it sets the marker field's text
+// to "field:<name>", and after the last one to the end marker given as its second argument,
+// so that a listener can tell which events belong to which field.
+//
+// Prints "field:<name>" for each field it typed into, then waits until its standard input
+// closes and exits 0; 2 when accessibility does not become active.
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+#include "CDragDropEdit.h"
+
+#ifdef CORVELLA_SANITIZE
+// On an X server Qt's platform code opens the session bus, and its accessibility bridge the
+// accessibility bus; libdbus and Qt D-Bus keep buffers of their own until the process ends,
+// which the leak checker would report as this program's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+#endif
+
+namespace {
+
+constexpr int kActivationMilliseconds = 30000;
+
+void Key(QWidget& widget, int key, const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&widget, &release);
+}
+
+// Each character as a key event carrying it, then Backspace, which removes the last one.
+void Type(QWidget& field, const QString& text) {
+  field.setFocus();
+  for (QChar c : text) Key(field, c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
+  Key(field, Qt::Key_Backspace);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s SECRET END_MARKER\n", argv[0]);
+    return 2;
+  }
+  const QString secret = QString::fromLocal8Bit(argv[1]);
+  const QString endMarker = QString::fromLocal8Bit(argv[2]);
+
+  // The bridge connects to the bus on its own time; events before that would go nowhere.
+  QElapsedTimer waited;
+  waited.start();
+  while (!QAccessible::isActive() && waited.elapsed() < kActivationMilliseconds)
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+  if (!QAccessible::isActive()) return 2;
+
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("probe"));
+  auto* layout = new QVBoxLayout(&window);
+  auto* marker = new QLineEdit(&window);
+  auto* plain = new QLineEdit(&window);
+  plain->setEchoMode(QLineEdit::Password);
+  auto* masked = new CDragDropEdit(&window);
+  masked->SetDragDropMode(CDragDropEdit::kModeSecret);
+  masked->setEchoMode(QLineEdit::Password);
+  auto* shown = new CDragDropEdit(&window);
+  shown->SetDragDropMode(CDragDropEdit::kModeSecret);
+  shown->setEchoMode(QLineEdit::Normal);
+  for (QWidget* w : {static_cast<QWidget*>(marker), static_cast<QWidget*>(plain), static_cast<QWidget*>(masked),
+                     static_cast<QWidget*>(shown)})
+    layout->addWidget(w);
+  window.show();
+  QApplication::processEvents();
+
+  const std::pair<const char*, QWidget*> fields[] = {{"plain", plain}, {"secret", masked}, {"shown", shown}};
+  for (const auto& [name, field] : fields) {
+    const QString label = QStringLiteral("field:") + QLatin1String(name);
+    marker->setText(label);
+    Type(*field, secret);
+    std::printf("%s\n", qPrintable(label));
+  }
+  marker->setText(endMarker);
+  std::fflush(stdout);
+
+  // Stay on the bus (answering the listener's questions) until the test has heard everything.
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char buffer[64];
+    if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) QApplication::quit();
+  });
+  return QApplication::exec();
+}
