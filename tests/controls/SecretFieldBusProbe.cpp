@@ -1,26 +1,32 @@
 // Helper process of the password field tests on the accessibility bus: it runs on an X server
 // (DISPLAY set, xcb platform) in a session whose accessibility bus has a screen reader, and
 // types the secret given as its first argument into each field, one after the other: an
-// ordinary QLineEdit in password echo (what Qt alone would tell), then the library's secret
-// field in password echo and shown plainly. Before each field it sets the marker field's text
-// to "field:<name>", and after the last one to the end marker given as its second argument,
-// so that a listener can tell which events belong to which field.
+// ordinary QLineEdit in password echo (what Qt alone would tell), the library's secret field in
+// password echo and shown plainly, then every secret field of the text-entry dialog with a
+// password character and of the two password dialogs. Before each field (or dialog) it sets
+// the marker field's text to "field:<name>", and after the last one to the end marker given as
+// its second argument, so that a listener can tell which events belong to which field.
 //
-// Prints "field:<name>" for each field it typed into, then waits until its standard input
-// closes and exits 0; 2 when accessibility does not become active.
+// Prints "field:<name>" for each field it typed into (with the number of secret fields for a
+// dialog), then waits until its standard input closes and exits 0; 2 when accessibility does
+// not become active, 3 when a dialog does not come up.
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
 
 #include "CDragDropEdit.h"
+#include "corvella/Passwords.h"
+#include "corvella/StandardDialogs.h"
 
 #ifdef CORVELLA_SANITIZE
 // On an X server Qt's platform code opens the session bus, and its accessibility bridge the
@@ -48,6 +54,33 @@ void Type(QWidget& field, const QString& text) {
   for (QChar c : text) Key(field, c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
   Key(field, Qt::Key_Backspace);
   QApplication::processEvents();
+}
+
+// Opens a dialog with open (which returns once it closes), types the secret into each of its
+// secret fields and cancels it. The number of fields typed into; -1 when no dialog came up.
+int TypeInDialog(const QString& secret, const std::function<void()>& open) {
+  int typed = -1;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) {
+      if (waited.elapsed() > kActivationMilliseconds) QApplication::exit(3);
+      return;
+    }
+    poll.stop();
+    typed = 0;
+    for (CDragDropEdit* field : dialog->findChildren<CDragDropEdit*>()) {
+      if (!field->IsSecret()) continue;
+      Type(*field, secret);
+      ++typed;
+    }
+    dialog->reject();
+  });
+  poll.start(20);
+  open();
+  return typed;
 }
 
 }  // namespace
@@ -92,6 +125,18 @@ int main(int argc, char** argv) {
     marker->setText(label);
     Type(*field, secret);
     std::printf("%s\n", qPrintable(label));
+  }
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"text-entry", [] { Corvella_GetTextDlg(nullptr, "Passphrase:", "", '*'); }},
+      {"password", [] { Corvella_GetPasswordDlg(nullptr, nullptr); }},
+      {"new-password", [] { Corvella_SetPasswordDlg(nullptr, nullptr); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    const QString label = QStringLiteral("field:") + QLatin1String(name);
+    marker->setText(label);
+    const int typed = TypeInDialog(secret, open);
+    if (typed < 0) return 3;
+    std::printf("%s %d\n", qPrintable(label), typed);
   }
   marker->setText(endMarker);
   std::fflush(stdout);

@@ -278,7 +278,8 @@ TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
 
 // What a screen reader hears on the accessibility bus while a user types into each field: the
 // probe types the secret into an ordinary password QLineEdit (whose events give it away, which
-// shows that the listener hears typing), then into the secret field masked and shown plainly.
+// shows that the listener hears typing), then into the secret field masked and shown plainly,
+// and into the secret fields of the text-entry and password dialogs.
 TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
   if (access(PrivateXServer::kProgram, X_OK) != 0 || !PrivateAccessibilityBus::Available())
     GTEST_SKIP() << "the accessibility bus needs Xvfb, dbus-daemon and at-spi2-core";
@@ -305,7 +306,8 @@ TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
   close(stay);
   const std::string probeLines = ReadToEnd(typed);
   ASSERT_EQ(WaitExitCode(probe), 0) << probeLines;
-  ASSERT_EQ(probeLines, "field:plain\nfield:secret\nfield:shown\n");
+  ASSERT_EQ(probeLines,
+            "field:plain\nfield:secret\nfield:shown\nfield:text-entry 1\nfield:password 1\nfield:new-password 2\n");
   ASSERT_EQ(listenerCode, 0) << events;
 
   // The events between one field's marker and the next belong to that field.
@@ -316,8 +318,9 @@ TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
     std::string text = line;
     for (int separators = 0; separators < 3 && text.find('|') != std::string::npos; ++separators)
       text = text.substr(text.find('|') + 1);
-    if (text.rfind("field:", 0) == 0 && line.rfind("object:text-changed:insert", 0) == 0) {
-      field = text.substr(6);
+    // The marker field's own changes (its former text leaving, the next one arriving).
+    if (text.rfind("field:", 0) == 0) {
+      if (line.rfind("object:text-changed:insert", 0) == 0) field = text.substr(6);
       continue;
     }
     if (!field.empty() && !text.empty()) texts[field].push_back(text);
@@ -328,9 +331,11 @@ TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
     return false;
   };
   EXPECT_TRUE(heardTyping("plain")) << "the listener hears what Qt's own password field tells\n" << events;
-  EXPECT_FALSE(heardTyping("secret")) << events;
-  EXPECT_FALSE(heardTyping("shown")) << events;
-  EXPECT_FALSE(texts["secret"].empty()) << "the secret field reports its changes, as masks";
+  for (const char* name : {"secret", "shown", "text-entry", "password", "new-password"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(heardTyping(name)) << events;
+    EXPECT_FALSE(texts[name].empty()) << "a secret field reports its changes, as masks";
+  }
 }
 
 }  // namespace
