@@ -1,5 +1,6 @@
 #include "CGradientProgressCtrl.h"
 
+#include <QAccessible>
 #include <QDynamicPropertyChangeEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "CGradientProgressAccessible.h"
 #include "platform/ui/CDlgItem.h"
 
 namespace {
@@ -17,6 +19,8 @@ constexpr const char* kStyleProperty = "style";
 }  // namespace
 
 CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent) : QProgressBar(parent) {
+  static const bool accessibleInstalled = (QAccessible::installFactory(&CGradientProgressAccessible::Create), true);
+  (void)accessibleInstalled;
   // QProgressBar starts below its range ("reset"); the standard control starts at 0.
   setValue(0);
   // Position changes made through QProgressBar's interface (the framework's step-it) move the
@@ -31,7 +35,10 @@ void CGradientProgressCtrl::SetRange(int lower, int upper) {
   const int position = GetPos();
   m_steppingItself = true;
   setRange(lower, upper);
-  setValue(std::clamp(position, lower, upper));
+  if (IsBusy())
+    m_heldPosition = std::clamp(position, lower, upper);
+  else
+    setValue(std::clamp(position, lower, upper));
   m_steppingItself = false;
   update();
 }
@@ -43,6 +50,10 @@ void CGradientProgressCtrl::GetRange(int& lower, int& upper) const {
 
 int CGradientProgressCtrl::SetPos(int position) {
   const int previous = GetPos();
+  if (IsBusy()) {
+    m_heldPosition = std::clamp(position, minimum(), maximum());
+    return previous;
+  }
   m_steppingItself = true;
   setValue(std::clamp(position, minimum(), maximum()));
   m_steppingItself = false;
@@ -50,6 +61,7 @@ int CGradientProgressCtrl::SetPos(int position) {
 }
 
 int CGradientProgressCtrl::GetPos() const {
+  if (IsBusy()) return m_heldPosition;
   // After QProgressBar::reset the value lies below the range; it reads as the lower bound.
   return std::clamp(value(), minimum(), maximum());
 }
@@ -64,6 +76,11 @@ int CGradientProgressCtrl::GetStep() const { return ProgressStepOf(this); }
 
 int CGradientProgressCtrl::StepIt() {
   const int previous = GetPos();
+  if (IsBusy()) {
+    m_heldPosition = NextProgressPosition(previous, GetStep(), minimum(), maximum());
+    AdvanceBusy();
+    return previous;
+  }
   m_steppingItself = true;
   setValue(NextProgressPosition(previous, GetStep(), minimum(), maximum()));
   m_steppingItself = false;
@@ -152,6 +169,24 @@ bool CGradientProgressCtrl::event(QEvent* event) {
       static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kStyleProperty) {
     // Every switch into the busy look starts the block at the beginning of the bar.
     if (!IsBusy()) m_busyOffset = -kBusyBlock;
+    const bool busy = IsBusy();
+    if (busy != m_wasBusy) {
+      // Into the busy look the position is held aside; out of it, it shows again.
+      m_wasBusy = busy;
+      if (busy) {
+        m_heldPosition = std::clamp(value(), minimum(), maximum());
+      } else {
+        m_steppingItself = true;
+        setValue(m_heldPosition);
+        m_steppingItself = false;
+      }
+      QAccessibleStateChangeEvent changed(this, [] {
+        QAccessible::State state;
+        state.checkStateMixed = true;
+        return state;
+      }());
+      QAccessible::updateAccessibility(&changed);
+    }
     update();
   }
   return QProgressBar::event(event);

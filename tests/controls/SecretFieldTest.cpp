@@ -2,15 +2,11 @@
 // secure memory, and never hands it to QLineEdit, an input method or assistive technology.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +15,7 @@
 #include "ControlEvents.h"
 #include "platform/ui/CDlgItem.h"
 #include "support/CStrText.h"
-#include "support/ChildProcess.h"
-#include "support/PrivateAccessibilityBus.h"
-#include "support/PrivateXServer.h"
+#include "support/AccessibilityBusRun.h"
 
 namespace {
 
@@ -281,60 +275,27 @@ TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
 // shows that the listener hears typing), then into the secret field masked and shown plainly,
 // and into the secret fields of the text-entry and password dialogs.
 TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
-  if (access(PrivateXServer::kProgram, X_OK) != 0 || !PrivateAccessibilityBus::Available())
-    GTEST_SKIP() << "the accessibility bus needs Xvfb, dbus-daemon and at-spi2-core";
   const std::string secret = "Qx7!Zj9#";
-  const std::string endMarker = "listener:end";
-  PrivateXServer server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  PrivateAccessibilityBus bus(server.Display());
-  ASSERT_TRUE(bus.Started());
-  std::vector<std::string> environment = bus.Environment(server.Display());
+  const AccessibilityBusRun run =
+      RunOnAccessibilityBus(CORVELLA_ACCESSIBILITY_LISTENER, {CORVELLA_ACCESSIBILITY_PROBE, "fields", secret});
+  if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+  ASSERT_EQ(run.failure, "");
+  ASSERT_EQ(run.probeOutput,
+            "part:plain\npart:secret\npart:shown\npart:text-entry 1\npart:password 1\npart:new-password 2\n");
 
-  int heard = -1;
-  const pid_t listener = StartProgram({CORVELLA_ACCESSIBILITY_LISTENER, endMarker}, environment, &heard);
-  ASSERT_GT(listener, 0);
-  const std::string ready = ReadLine(heard, 60000);
-  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
-  environment.push_back("QT_QPA_PLATFORM=xcb");
-  int typed = -1;
-  int stay = -1;
-  const pid_t probe = StartProgram({CORVELLA_SECRET_BUS_PROBE, secret, endMarker}, environment, &typed, nullptr, &stay);
-  ASSERT_GT(probe, 0);
-  const std::string events = ReadToEnd(heard);
-  const int listenerCode = WaitExitCode(listener);
-  close(stay);
-  const std::string probeLines = ReadToEnd(typed);
-  ASSERT_EQ(WaitExitCode(probe), 0) << probeLines;
-  ASSERT_EQ(probeLines,
-            "field:plain\nfield:secret\nfield:shown\nfield:text-entry 1\nfield:password 1\nfield:new-password 2\n");
-  ASSERT_EQ(listenerCode, 0) << events;
-
-  // The events between one field's marker and the next belong to that field.
-  std::map<std::string, std::vector<std::string>> texts;
-  std::string field;
-  std::istringstream lines(events);
-  for (std::string line; std::getline(lines, line);) {
-    std::string text = line;
-    for (int separators = 0; separators < 3 && text.find('|') != std::string::npos; ++separators)
-      text = text.substr(text.find('|') + 1);
-    // The marker field's own changes (its former text leaving, the next one arriving).
-    if (text.rfind("field:", 0) == 0) {
-      if (line.rfind("object:text-changed:insert", 0) == 0) field = text.substr(6);
-      continue;
-    }
-    if (!field.empty() && !text.empty()) texts[field].push_back(text);
-  }
   const auto heardTyping = [&](const std::string& name) {
-    for (const std::string& text : texts[name])
-      if (text.find_first_of(secret) != std::string::npos) return true;
+    for (const HeardEvent& event : run.parts.at(name))
+      if (event.text.find_first_of(secret) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(heardTyping("plain")) << "the listener hears what Qt's own password field tells\n" << events;
+  EXPECT_TRUE(heardTyping("plain")) << "the listener hears what Qt's own password field tells\n" << run.events;
   for (const char* name : {"secret", "shown", "text-entry", "password", "new-password"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(heardTyping(name)) << events;
-    EXPECT_FALSE(texts[name].empty()) << "a secret field reports its changes, as masks";
+    ASSERT_TRUE(run.parts.count(name)) << run.events;
+    EXPECT_FALSE(heardTyping(name)) << run.events;
+    int textEvents = 0;
+    for (const HeardEvent& event : run.parts.at(name)) textEvents += event.type.rfind("object:text-changed", 0) == 0;
+    EXPECT_GT(textEvents, 0) << "a secret field reports its changes, as masks";
   }
 }
 

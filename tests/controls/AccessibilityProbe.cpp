@@ -1,15 +1,18 @@
-// Helper process of the password field tests on the accessibility bus: it runs on an X server
-// (DISPLAY set, xcb platform) in a session whose accessibility bus has a screen reader, and
-// types the secret given as its first argument into each field, one after the other: an
-// ordinary QLineEdit in password echo (what Qt alone would tell), the library's secret field in
-// password echo and shown plainly, then every secret field of the text-entry dialog with a
-// password character and of the two password dialogs. Before each field (or dialog) it sets
-// the marker field's text to "field:<name>", and after the last one to the end marker given as
-// its second argument, so that a listener can tell which events belong to which field.
+// Helper process of the accessibility bus tests (support/AccessibilityBusRun.h): it runs on an
+// X server (DISPLAY set, xcb platform) in a session whose accessibility bus has a screen
+// reader, and does one of two runs, announcing each part by setting the marker field's text to
+// "part:<name>" and ending with the end marker, its last argument:
 //
-// Prints "field:<name>" for each field it typed into (with the number of secret fields for a
-// dialog), then waits until its standard input closes and exits 0; 2 when accessibility does
-// not become active, 3 when a dialog does not come up.
+//   fields SECRET END  types the secret into an ordinary QLineEdit in password echo (what Qt
+//                      alone would tell), the library's secret field in password echo and shown
+//                      plainly, and every secret field of the text-entry dialog with a password
+//                      character and of the two password dialogs;
+//   bars END           steps a gradient bar in the busy look ("busy"), then moves an ordinary
+//                      one ("moving").
+//
+// Prints "part:<name>" for each part (with the number of secret fields for a dialog), then
+// waits until its standard input closes and exits 0; 2 for wrong arguments or when
+// accessibility does not become active, 3 when a dialog does not come up.
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include "CDragDropEdit.h"
+#include "CGradientProgressCtrl.h"
 #include "corvella/Passwords.h"
 #include "corvella/StandardDialogs.h"
 
@@ -83,16 +87,77 @@ int TypeInDialog(const QString& secret, const std::function<void()>& open) {
   return typed;
 }
 
+// Sets the marker and says so on standard output.
+void StartPart(QLineEdit& marker, const QString& name) {
+  marker.setText(QStringLiteral("part:") + name);
+  std::printf("part:%s\n", qPrintable(name));
+}
+
+int RunFields(QWidget& window, QLineEdit& marker, const QString& secret) {
+  auto* plain = new QLineEdit(&window);
+  plain->setEchoMode(QLineEdit::Password);
+  auto* masked = new CDragDropEdit(&window);
+  masked->SetDragDropMode(CDragDropEdit::kModeSecret);
+  masked->setEchoMode(QLineEdit::Password);
+  auto* shown = new CDragDropEdit(&window);
+  shown->SetDragDropMode(CDragDropEdit::kModeSecret);
+  shown->setEchoMode(QLineEdit::Normal);
+  for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(masked), static_cast<QWidget*>(shown)})
+    window.layout()->addWidget(w);
+  window.show();
+  QApplication::processEvents();
+
+  const std::pair<const char*, QWidget*> fields[] = {{"plain", plain}, {"secret", masked}, {"shown", shown}};
+  for (const auto& [name, field] : fields) {
+    StartPart(marker, QLatin1String(name));
+    Type(*field, secret);
+  }
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"text-entry", [] { Corvella_GetTextDlg(nullptr, "Passphrase:", "", '*'); }},
+      {"password", [] { Corvella_GetPasswordDlg(nullptr, nullptr); }},
+      {"new-password", [] { Corvella_SetPasswordDlg(nullptr, nullptr); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    marker.setText(QStringLiteral("part:") + QLatin1String(name));
+    const int typed = TypeInDialog(secret, open);
+    if (typed < 0) return 3;
+    std::printf("part:%s %d\n", name, typed);
+  }
+  return 0;
+}
+
+int RunBars(QWidget& window, QLineEdit& marker) {
+  auto* busy = new CGradientProgressCtrl(&window);
+  busy->ModifyStyle(0, CGradientProgressCtrl::kStyleBusy);
+  auto* moving = new CGradientProgressCtrl(&window);
+  window.layout()->addWidget(busy);
+  window.layout()->addWidget(moving);
+  window.show();
+  QApplication::processEvents();
+
+  StartPart(marker, QStringLiteral("busy"));
+  for (int tick = 0; tick < 40; ++tick) {
+    busy->StepIt();
+    QApplication::processEvents();
+  }
+  StartPart(marker, QStringLiteral("moving"));
+  for (int position = 10; position <= 50; position += 10) {
+    moving->SetPos(position);
+    QApplication::processEvents();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SECRET END_MARKER\n", argv[0]);
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (!((mode == QLatin1String("fields") && argc == 4) || (mode == QLatin1String("bars") && argc == 3))) {
+    std::fprintf(stderr, "usage: %s fields SECRET END_MARKER | bars END_MARKER\n", argv[0]);
     return 2;
   }
-  const QString secret = QString::fromLocal8Bit(argv[1]);
-  const QString endMarker = QString::fromLocal8Bit(argv[2]);
+  const QString endMarker = QString::fromLocal8Bit(argv[argc - 1]);
 
   // The bridge connects to the bus on its own time; events before that would go nowhere.
   QElapsedTimer waited;
@@ -105,39 +170,10 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("probe"));
   auto* layout = new QVBoxLayout(&window);
   auto* marker = new QLineEdit(&window);
-  auto* plain = new QLineEdit(&window);
-  plain->setEchoMode(QLineEdit::Password);
-  auto* masked = new CDragDropEdit(&window);
-  masked->SetDragDropMode(CDragDropEdit::kModeSecret);
-  masked->setEchoMode(QLineEdit::Password);
-  auto* shown = new CDragDropEdit(&window);
-  shown->SetDragDropMode(CDragDropEdit::kModeSecret);
-  shown->setEchoMode(QLineEdit::Normal);
-  for (QWidget* w : {static_cast<QWidget*>(marker), static_cast<QWidget*>(plain), static_cast<QWidget*>(masked),
-                     static_cast<QWidget*>(shown)})
-    layout->addWidget(w);
-  window.show();
-  QApplication::processEvents();
-
-  const std::pair<const char*, QWidget*> fields[] = {{"plain", plain}, {"secret", masked}, {"shown", shown}};
-  for (const auto& [name, field] : fields) {
-    const QString label = QStringLiteral("field:") + QLatin1String(name);
-    marker->setText(label);
-    Type(*field, secret);
-    std::printf("%s\n", qPrintable(label));
-  }
-  const std::pair<const char*, std::function<void()>> dialogs[] = {
-      {"text-entry", [] { Corvella_GetTextDlg(nullptr, "Passphrase:", "", '*'); }},
-      {"password", [] { Corvella_GetPasswordDlg(nullptr, nullptr); }},
-      {"new-password", [] { Corvella_SetPasswordDlg(nullptr, nullptr); }},
-  };
-  for (const auto& [name, open] : dialogs) {
-    const QString label = QStringLiteral("field:") + QLatin1String(name);
-    marker->setText(label);
-    const int typed = TypeInDialog(secret, open);
-    if (typed < 0) return 3;
-    std::printf("%s %d\n", qPrintable(label), typed);
-  }
+  layout->addWidget(marker);
+  const int code = mode == QLatin1String("fields") ? RunFields(window, *marker, QString::fromLocal8Bit(argv[2]))
+                                                   : RunBars(window, *marker);
+  if (code != 0) return code;
   marker->setText(endMarker);
   std::fflush(stdout);
 
