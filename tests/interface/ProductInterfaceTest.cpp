@@ -139,7 +139,8 @@ TEST_F(LibraryFolder, TheProductIdFileOverridesTheIdButNotThePaths) {
 TEST_F(LibraryFolder, DLLEntryMakesItsOwnApplicationObjectForTheBox) {
   ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, Corvella_GetProductConfigPath("BSU6"), "Language", "FR"), 0u);
   EXPECT_EQ(Probe({"entry"}, {"QT_QPA_PLATFORM=offscreen", "LANG=C", "LC_ALL=", "LC_MESSAGES="}),
-            (std::vector<std::string>{"box INTERNAL ERROR|Corvella.DLL::DLLEntry NOT IMPLEMENTED!", "result 0",
+            (std::vector<std::string>{"made application product-probe",
+                                      "box INTERNAL ERROR|Corvella.DLL::DLLEntry NOT IMPLEMENTED!", "result 0",
                                       "language FR", "application gone"}));
 }
 

@@ -5,7 +5,8 @@
 //                             effective ID, the version of ID, its configuration path and its
 //                             working folder, fields separated by '|', bytes below 0x20 as \xHH
 //   product-probe entry       calls DLLEntry(null) with no application object in place and
-//                             prints what it showed and the thread's language afterwards
+//                             prints the name of the one the library made, what it showed and
+//                             the thread's language afterwards
 //
 // The first line is always "module DIR", the folder the library was loaded from.
 #include <corvella/Corvella.h>
@@ -34,9 +35,10 @@ std::string Escaped(const CStr& text) {
   return out;
 }
 
-// Runs when the library makes its own application object: closes each modal box it sees and
-// reports it, so the probe never waits for a user.
+// Runs when the library makes its own application object: reports the name it goes by, then
+// closes each modal box it sees and reports it, so the probe never waits for a user.
 void CloseBoxesOfTheLibrary() {
+  std::printf("made application %s\n", QCoreApplication::applicationName().toUtf8().constData());
   auto* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -1,5 +1,7 @@
 #include "UiApplication.h"
 
+#include <errno.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QThread>
@@ -25,10 +27,11 @@ int g_scopes = 0;
 CApplicationScope::CApplicationScope() {
   if (QCoreApplication::instance() == nullptr) {
     if (!CanStartUserInterface()) return;
-    // The application object keeps references to these for its whole life.
+    // The application object keeps references to these for its whole life. It goes by the
+    // product's program name (what the desktop and its accessibility bus show), as the
+    // product's own application object would.
     static int argc = 1;
-    static char name[] = "libcorvella";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_name, nullptr};
     g_ownApplication = new QApplication(argc, argv);
   }
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
