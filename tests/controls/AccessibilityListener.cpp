@@ -6,6 +6,9 @@
 //
 // It exits 0 after an event whose text is the end marker given as its argument; 3 when the
 // launcher or the bus cannot be reached, 4 when nothing ended it within the time-out.
+//
+// With --applications instead it prints "applications <count>", the number of programs the
+// registry lists, and exits 0 (3 as above).
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
@@ -120,15 +123,31 @@ std::string AccessibilityBusAddress() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s END_MARKER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s END_MARKER | --applications\n", argv[0]);
     return 2;
   }
-  g_listener.endMarker = argv[1];
   const std::string address = AccessibilityBusAddress();
   if (address.empty()) return 3;
   // libatspi takes the bus from here rather than asking the launcher again.
   g_setenv("AT_SPI_BUS_ADDRESS", address.c_str(), TRUE);
   if (atspi_init() > 1) return 3;
+
+  if (std::string(argv[1]) == "--applications") {
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(desktop, &error);
+    g_object_unref(desktop);
+    if (error != nullptr) {
+      std::fprintf(stderr, "no application list: %s\n", error->message);
+      g_error_free(error);
+      return 3;
+    }
+    std::printf("applications %d\n", count);
+    atspi_exit();
+    return 0;
+  }
+
+  g_listener.endMarker = argv[1];
 
   AtspiEventListener* listener = atspi_event_listener_new(&OnEvent, nullptr, nullptr);
   for (const char* kind : kEventKinds) {

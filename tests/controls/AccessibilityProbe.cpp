@@ -8,7 +8,12 @@
 //                      plainly, and every secret field of the text-entry dialog with a password
 //                      character and of the two password dialogs;
 //   bars END           steps a gradient bar in the busy look ("busy"), then moves an ordinary
-//                      one ("moving").
+//                      one ("moving");
+//   dialogs N          like a product without an application object of its own, shows N
+//                      message boxes one after the other (the library makes an application
+//                      object for each), each closed once it is on the accessibility bus; the
+//                      last one prints "open" and stays until standard input closes, then
+//                      "closed" follows.
 //
 // Prints "part:<name>" for each part (with the number of secret fields for a dialog), then
 // waits until its standard input closes and exits 0; 2 for wrong arguments or when
@@ -24,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -148,13 +155,64 @@ int RunBars(QWidget& window, QLineEdit& marker) {
   return 0;
 }
 
+// The dialogs mode: each message box of the library is closed once the bridge is up (or after
+// the activation time at the latest, and then the run fails); the last one stays open until
+// standard input closes.
+bool g_closeBoxes = false;
+bool g_holdBox = false;
+bool g_boxWasInactive = false;
+
+void CloseBoxesOnTheBus() {
+  if (!g_closeBoxes) return;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto* waited = new QElapsedTimer;
+  waited->start();
+  QObject::connect(timer, &QTimer::destroyed, [waited] { delete waited; });
+  QObject::connect(timer, &QTimer::timeout, [timer, waited] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    const bool expired = waited->elapsed() > kActivationMilliseconds;
+    if (!QAccessible::isActive() && !expired) return;
+    g_boxWasInactive |= !QAccessible::isActive();
+    timer->stop();
+    if (!g_holdBox || g_boxWasInactive) {
+      box->reject();
+      return;
+    }
+    std::printf("open\n");
+    std::fflush(stdout);
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, box);
+    QObject::connect(input, &QSocketNotifier::activated, box, [box, input] {
+      char buffer[64];
+      if (read(STDIN_FILENO, buffer, sizeof buffer) > 0) return;
+      input->setEnabled(false);
+      box->reject();
+    });
+  });
+  timer->start(20);
+}
+Q_COREAPP_STARTUP_FUNCTION(CloseBoxesOnTheBus)
+
+int RunDialogs(int count) {
+  g_closeBoxes = true;
+  for (int i = 0; i < count; ++i) {
+    g_holdBox = i == count - 1;
+    Corvella_MessageDlg(nullptr, "Saved.", nullptr, nullptr, 0);
+    if (g_boxWasInactive) return 2;
+  }
+  std::printf("closed\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A product without an application object of its own: the library makes them.
+  if (argc == 3 && std::strcmp(argv[1], "dialogs") == 0) return RunDialogs(std::atoi(argv[2]));
   QApplication app(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   if (!((mode == QLatin1String("fields") && argc == 4) || (mode == QLatin1String("bars") && argc == 3))) {
-    std::fprintf(stderr, "usage: %s fields SECRET END_MARKER | bars END_MARKER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s fields SECRET END_MARKER | bars END_MARKER | dialogs N\n", argv[0]);
     return 2;
   }
   const QString endMarker = QString::fromLocal8Bit(argv[argc - 1]);

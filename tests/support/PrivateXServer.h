@@ -15,8 +15,10 @@ class PrivateXServer {
 
   PrivateXServer() {
     int output = -1;
-    m_pid = StartProgram({kProgram, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {}, &output,
-                         "/dev/null");
+    // Without -noreset the server resets whenever its last client leaves, and a program that
+    // connects again at that moment (a new application object) is turned away.
+    m_pid = StartProgram({kProgram, "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"},
+                         {}, &output, "/dev/null");
     if (m_pid <= 0) return;
     const std::string number = ReadLine(output, 10000);
     close(output);
