@@ -1,5 +1,6 @@
 #include "CControlsSample.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -160,6 +161,14 @@ void CControlsSample::AddRow(QGridLayout* grid, const QString& caption, QWidget*
     grid->addWidget(label, row, 0, Qt::AlignLeft | (captionAtTop ? Qt::AlignTop : Qt::AlignVCenter));
     m_labels.push_back(label);
     m_captions.push_back(label);
+    // A screen reader names a control after the caption tied to it. In a row of controls the
+    // buttons carry their own texts and the others share the caption.
+    if (content->layout() == nullptr) {
+      label->setBuddy(content);
+    } else {
+      for (QWidget* control : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QAbstractButton*>(control) == nullptr) control->setAccessibleName(caption);
+    }
   }
   grid->addWidget(content, row, 1);
 }

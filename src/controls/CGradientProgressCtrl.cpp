@@ -1,5 +1,6 @@
 #include "CGradientProgressCtrl.h"
 
+#include <QAccessible>
 #include <QDynamicPropertyChangeEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CGradientProgressAccessible.h"
 #include "PixelFrame.h"
 #include "TextContrast.h"
 #include "platform/ui/CDlgItem.h"
@@ -33,6 +35,8 @@ constexpr const char* kStyleProperty = "style";
 }  // namespace
 
 CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent) : QProgressBar(parent) {
+  static const bool accessibleInstalled = (QAccessible::installFactory(&CGradientProgressAccessible::Create), true);
+  (void)accessibleInstalled;
   // QProgressBar starts below its range ("reset"); the standard control starts at 0.
   setValue(0);
   // Position changes made through QProgressBar's interface (the framework's step-it) move the
@@ -47,7 +51,10 @@ void CGradientProgressCtrl::SetRange(int lower, int upper) {
   const int position = GetPos();
   m_steppingItself = true;
   setRange(lower, upper);
-  setValue(std::clamp(position, lower, upper));
+  if (IsBusy())
+    m_heldPosition = std::clamp(position, lower, upper);
+  else
+    setValue(std::clamp(position, lower, upper));
   m_steppingItself = false;
   update();
 }
@@ -59,6 +66,10 @@ void CGradientProgressCtrl::GetRange(int& lower, int& upper) const {
 
 int CGradientProgressCtrl::SetPos(int position) {
   const int previous = GetPos();
+  if (IsBusy()) {
+    m_heldPosition = std::clamp(position, minimum(), maximum());
+    return previous;
+  }
   m_steppingItself = true;
   setValue(std::clamp(position, minimum(), maximum()));
   m_steppingItself = false;
@@ -66,6 +77,7 @@ int CGradientProgressCtrl::SetPos(int position) {
 }
 
 int CGradientProgressCtrl::GetPos() const {
+  if (IsBusy()) return m_heldPosition;
   // After QProgressBar::reset the value lies below the range; it reads as the lower bound.
   return std::clamp(value(), minimum(), maximum());
 }
@@ -80,6 +92,11 @@ int CGradientProgressCtrl::GetStep() const { return ProgressStepOf(this); }
 
 int CGradientProgressCtrl::StepIt() {
   const int previous = GetPos();
+  if (IsBusy()) {
+    m_heldPosition = NextProgressPosition(previous, GetStep(), minimum(), maximum());
+    AdvanceBusy();
+    return previous;
+  }
   m_steppingItself = true;
   setValue(NextProgressPosition(previous, GetStep(), minimum(), maximum()));
   m_steppingItself = false;
@@ -168,6 +185,24 @@ bool CGradientProgressCtrl::event(QEvent* event) {
       static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kStyleProperty) {
     // Every switch into the busy look starts the block at the beginning of the bar.
     if (!IsBusy()) m_busyOffset = -kBusyBlock;
+    const bool busy = IsBusy();
+    if (busy != m_wasBusy) {
+      // Into the busy look the position is held aside; out of it, it shows again.
+      m_wasBusy = busy;
+      if (busy) {
+        m_heldPosition = std::clamp(value(), minimum(), maximum());
+      } else {
+        m_steppingItself = true;
+        setValue(m_heldPosition);
+        m_steppingItself = false;
+      }
+      QAccessibleStateChangeEvent changed(this, [] {
+        QAccessible::State state;
+        state.checkStateMixed = true;
+        return state;
+      }());
+      QAccessible::updateAccessibility(&changed);
+    }
     update();
   }
   return QProgressBar::event(event);

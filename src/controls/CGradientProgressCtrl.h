@@ -29,7 +29,9 @@ class CGradientProgressCtrl : public QProgressBar {
   static constexpr unsigned kStyleTurn90 = 0x40;
   static constexpr unsigned kStyleTurn270 = 0x80;
   // Both together switch the busy look on: a block moving along the bar one step per StepIt,
-  // the position and the text hidden.
+  // the position and the text hidden. While busy the position is held aside (GetPos, SetPos
+  // and StepIt work on it) and QProgressBar's value stays still, so that assistive technology
+  // hears no value changes from a bar that shows none; it sees an indeterminate bar.
   static constexpr unsigned kStyleBusy = 0x2000 | 0x8000;
   // Length of the busy block and width of the chunks it is made of, in pixels.
   static constexpr int kBusyBlock = 40;
@@ -103,4 +105,6 @@ class CGradientProgressCtrl : public QProgressBar {
   QColor m_textOffBar;
   int m_busyOffset = -kBusyBlock;
   bool m_steppingItself = false;
+  bool m_wasBusy = false;
+  int m_heldPosition = 0;  // the position while busy
 };

@@ -37,6 +37,7 @@ BOOL CErrorDialog::OnInitDialog() {
     const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, icon);
     icon->setPixmap(style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, icon).pixmap(size, size));
   }
+  SetAccessibleNameString(kErrorIcon, kStringErrorTitle);
   SetDlgItemString(IDOK, kStringOk);
   SetWrappedText(kMessage, m_strText);
   return TRUE;

@@ -5,6 +5,7 @@ namespace {
 constexpr int kTemplate = 2003;
 constexpr int kMessage = 2002;
 constexpr int kIcon = 2003;
+constexpr int kStringInformation = 9027;
 constexpr int kDontShow = 2013;
 constexpr int kStringDontShow = 9010;
 constexpr int kStringOk = 9001;
@@ -12,7 +13,7 @@ constexpr int kStringOk = 9001;
 }  // namespace
 
 CMessageDialog::CMessageDialog(const CUIContext* context, const char* text, int offerDontShow, int checked)
-    : CMessageDialog(Layout{kTemplate, kMessage, kIcon, kDontShow, kStringDontShow}, context, text, offerDontShow,
+    : CMessageDialog(Layout{kTemplate, kMessage, kIcon, kStringInformation, kDontShow, kStringDontShow}, context, text, offerDontShow,
                      checked) {}
 
 CMessageDialog::CMessageDialog(const Layout& layout, const CUIContext* context, const char* text, int offerDontShow,
@@ -26,6 +27,7 @@ CMessageDialog::CMessageDialog(const Layout& layout, const CUIContext* context, 
 BOOL CMessageDialog::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   ApplyContext(m_layout.iconId);
+  SetAccessibleNameString(m_layout.iconId, m_layout.iconNameStringId);
   if (m_bOfferDontShow)
     SetDlgItemString(m_layout.checkId, m_layout.checkStringId);
   else

@@ -19,6 +19,7 @@ class CMessageDialog : public CStandardDialog {
     int templateId;
     int textId;
     int iconId;
+    int iconNameStringId;  // what the icon tells a screen reader: the kind of dialog
     int checkId;
     int checkStringId;
   };

@@ -1,5 +1,7 @@
 #include "CStandardDialog.h"
 
+#include <QWidget>
+
 #include "ApplyUIContext.h"
 #include "WrappedText.h"
 #include "corvella/Resources.h"
@@ -18,6 +20,10 @@ void CStandardDialog::ApplyContext(int iconId) {
 }
 
 void CStandardDialog::SetDlgItemString(int id, int stringId) { SetDlgItemText(id, Corvella_LoadString(stringId)); }
+
+void CStandardDialog::SetAccessibleNameString(int id, int stringId) {
+  if (QWidget* control = GetDlgItem(id)) control->setAccessibleName(QString::fromUtf8(static_cast<const char*>(Corvella_LoadString(stringId))));
+}
 
 void CStandardDialog::SetWrappedText(int id, const char* text) {
   SetDlgItemText(id, text);

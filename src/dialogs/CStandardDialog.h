@@ -23,6 +23,9 @@ class CStandardDialog : public CDialog {
   void ApplyContext(int iconId);
   // The control shows the string id of the library's string table.
   void SetDlgItemString(int id, int stringId);
+  // The control's name for assistive technology is the string id (a picture that tells
+  // something has no text of its own to be read out).
+  void SetAccessibleNameString(int id, int stringId);
   // A wrapping text control shows text, sized so that the text reads well.
   void SetWrappedText(int id, const char* text);
 

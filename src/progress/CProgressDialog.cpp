@@ -83,6 +83,9 @@ void CProgressDialog::ShowStatus() {
   const int width = m_pStatus->contentsRect().width();
   m_pStatus->setText(width > 0 ? m_pStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, width) : text);
   m_pStatus->setToolTip(m_pStatus->text() != text ? text : QString());
+  // The bar is named after the whole status. (Not as the label's buddy: a status may hold an
+  // '&', which a buddy label takes as a mnemonic.)
+  if (m_pBar != nullptr) m_pBar->setAccessibleName(text);
 }
 
 void CProgressDialog::SetBusy(BOOL busy) {

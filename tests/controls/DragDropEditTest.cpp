@@ -12,11 +12,10 @@
 #include <memory>
 #include <string>
 
-#include <poll.h>
-
 #include "ControlEvents.h"
 #include "support/CStrText.h"
 #include "support/ChildProcess.h"
+#include "support/PrivateXServer.h"
 
 namespace {
 
@@ -193,38 +192,6 @@ TEST(DragDropEditTest, TextCrossesAsUtf8) {
   edit.setText(QString(32767, QChar(0x20AC)));  // the longest text, three bytes a character
   EXPECT_EQ(edit.GetText().GetLength(), 3 * 32767);
 }
-
-// An X server of the test's own (Xvfb, display number of its choosing) while the object lives.
-class PrivateXServer {
- public:
-  static constexpr const char* kProgram = "/usr/bin/Xvfb";
-
-  PrivateXServer() {
-    int output = -1;
-    m_pid = StartProgram({kProgram, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {}, &output,
-                         "/dev/null");
-    if (m_pid <= 0) return;
-    pollfd ready{output, POLLIN, 0};
-    std::string number;
-    char c = 0;
-    while (poll(&ready, 1, 10000) > 0 && read(output, &c, 1) == 1 && c != '\n') number += c;
-    close(output);
-    if (!number.empty()) m_display = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    WaitExitCode(m_pid);
-  }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-  const std::string& Display() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
 
 TEST(DragDropEditTest, SecretFieldsNeverReachThePrimarySelection) {
   if (access(PrivateXServer::kProgram, X_OK) != 0) GTEST_SKIP() << "the X11 primary selection needs Xvfb";

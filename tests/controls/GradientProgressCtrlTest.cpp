@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSet>
+#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "ControlEvents.h"
 #include "TextContrast.h"
 #include "platform/ui/CDlgItem.h"
+#include "support/AccessibilityBusRun.h"
 
 namespace {
 
@@ -298,6 +302,66 @@ TEST(GradientProgressCtrlTest, BusyLookMovesABlockOnEveryStep) {
   // One of the two busy styles alone is not the busy look.
   bar.ModifyStyle(0, 0x2000);
   EXPECT_FALSE(bar.IsBusy());
+}
+
+TEST(GradientProgressCtrlTest, BusyBarIsIndeterminateToAssistiveTechnologyAndKeepsItsPosition) {
+  QWidget window;
+  auto* caption = new QLabel(QStringLiteral("Copying:"), &window);
+  auto* bar = new CGradientProgressCtrl(&window);
+  caption->setBuddy(bar);
+  bar->SetRange(0, 100);
+  bar->SetStep(10);
+  bar->SetPos(30);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+  ASSERT_NE(accessible, nullptr);
+  QAccessibleValueInterface* value = accessible->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Copying:");
+  EXPECT_FALSE(accessible->state().checkStateMixed);
+  EXPECT_EQ(value->currentValue().toInt(), 30);
+  EXPECT_EQ(value->maximumValue().toInt(), 100);
+
+  bar->ModifyStyle(0, CGradientProgressCtrl::kStyleBusy);
+  EXPECT_TRUE(accessible->state().checkStateMixed) << "indeterminate";
+  EXPECT_FALSE(value->currentValue().isValid());
+  EXPECT_EQ(value->minimumValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 0);
+  EXPECT_EQ(accessible->text(QAccessible::Value), QString());
+  // Steps and positions are kept aside while QProgressBar's value, which would announce each
+  // change, stays still.
+  EXPECT_EQ(bar->StepIt(), 30);
+  EXPECT_EQ(bar->StepIt(), 40);
+  EXPECT_EQ(bar->GetPos(), 50);
+  EXPECT_EQ(bar->SetPos(80), 50);
+  bar->SetRange(0, 70);
+  EXPECT_EQ(bar->GetPos(), 70);
+  EXPECT_EQ(bar->value(), 30);
+
+  bar->ModifyStyle(CGradientProgressCtrl::kStyleBusy, 0);
+  EXPECT_EQ(bar->value(), 70) << "the kept position shows again";
+  EXPECT_FALSE(accessible->state().checkStateMixed);
+  EXPECT_EQ(value->currentValue().toInt(), 70);
+  EXPECT_EQ(value->maximumValue().toInt(), 70);
+}
+
+// On the accessibility bus: a busy bar stepped like the busy timer does is silent, while a bar
+// that moves reports each position.
+TEST(GradientProgressCtrlTest, BusyBarSendsNoValueEventsOnTheAccessibilityBus) {
+  const AccessibilityBusRun run =
+      RunOnAccessibilityBus(CORVELLA_ACCESSIBILITY_LISTENER, {CORVELLA_ACCESSIBILITY_PROBE, "bars"});
+  if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+  ASSERT_EQ(run.failure, "");
+  ASSERT_EQ(run.probeOutput, "part:busy\npart:moving\n");
+  const auto valueEvents = [&](const std::string& part) {
+    int count = 0;
+    if (run.parts.count(part) == 0) return count;
+    for (const HeardEvent& event : run.parts.at(part))
+      count += event.type == "object:property-change:accessible-value" ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(valueEvents("busy"), 0) << run.events;
+  EXPECT_GT(valueEvents("moving"), 0) << "the listener hears value changes\n" << run.events;
 }
 
 }  // namespace

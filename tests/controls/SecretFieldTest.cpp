@@ -15,6 +15,7 @@
 #include "ControlEvents.h"
 #include "platform/ui/CDlgItem.h"
 #include "support/CStrText.h"
+#include "support/AccessibilityBusRun.h"
 
 namespace {
 
@@ -231,55 +232,6 @@ TEST(SecretFieldTest, PaintsMaskCharactersAndTheTextOnlyInNormalEcho) {
   EXPECT_LE(longer->CharacterX(0), longer->width() / 2);
 }
 
-std::vector<QString> g_eventTexts;
-int g_textEvents = 0;
-
-void RecordEvent(QAccessibleEvent* event) {
-  switch (event->type()) {
-    case QAccessible::TextInserted:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted());
-      break;
-    case QAccessible::TextRemoved:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved());
-      break;
-    case QAccessible::TextUpdated:
-      ++g_textEvents;
-      g_eventTexts.push_back(static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted());
-      g_eventTexts.push_back(static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved());
-      break;
-    case QAccessible::ValueChanged:
-      g_eventTexts.push_back(static_cast<QAccessibleValueChangeEvent*>(event)->value().toString());
-      break;
-    default:
-      break;
-  }
-}
-
-// Records what assistive technology would be told while the object lives.
-class AccessibilityRecorder {
- public:
-  AccessibilityRecorder() {
-    g_eventTexts.clear();
-    g_textEvents = 0;
-    QAccessible::installUpdateHandler(&RecordEvent);
-  }
-  ~AccessibilityRecorder() {
-    QAccessible::installUpdateHandler(nullptr);
-  }
-  AccessibilityRecorder(const AccessibilityRecorder&) = delete;
-  AccessibilityRecorder& operator=(const AccessibilityRecorder&) = delete;
-
-  // Whether any recorded text holds one of the characters of secret.
-  static bool Heard(const QString& secret) {
-    for (const QString& text : g_eventTexts)
-      for (QChar c : secret)
-        if (text.contains(c)) return true;
-    return false;
-  }
-};
-
 TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
   const QString secret = QStringLiteral("Tr0ub4dor");
   QWidget window;
@@ -318,26 +270,33 @@ TEST(SecretFieldTest, AssistiveTechnologyLearnsAPasswordFieldAndNeverItsText) {
   EXPECT_FALSE(field->text(QAccessible::Value).contains(QLatin1Char('T')));
 }
 
+// What a screen reader hears on the accessibility bus while a user types into each field: the
+// probe types the secret into an ordinary password QLineEdit (whose events give it away, which
+// shows that the listener hears typing), then into the secret field masked and shown plainly,
+// and into the secret fields of the text-entry and password dialogs.
 TEST(SecretFieldTest, TextEventsCarryNoTypedCharacter) {
-  const QString secret = QStringLiteral("Tr0ub4dor");
-  AccessibilityRecorder recorder;
-  QAccessible::setActive(true);
-  if (!QAccessible::isActive()) GTEST_SKIP() << "the offscreen platform has no accessibility to switch on";
-  // The recorder hears what an ordinary password echo QLineEdit gives away.
-  {
-    QLineEdit plain;
-    plain.setEchoMode(QLineEdit::Password);
-    Type(plain, secret);
-    EXPECT_TRUE(AccessibilityRecorder::Heard(secret));
+  const std::string secret = "Qx7!Zj9#";
+  const AccessibilityBusRun run =
+      RunOnAccessibilityBus(CORVELLA_ACCESSIBILITY_LISTENER, {CORVELLA_ACCESSIBILITY_PROBE, "fields", secret});
+  if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+  ASSERT_EQ(run.failure, "");
+  ASSERT_EQ(run.probeOutput,
+            "part:plain\npart:secret\npart:shown\npart:text-entry 1\npart:password 1\npart:new-password 2\n");
+
+  const auto heardTyping = [&](const std::string& name) {
+    for (const HeardEvent& event : run.parts.at(name))
+      if (event.text.find_first_of(secret) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(heardTyping("plain")) << "the listener hears what Qt's own password field tells\n" << run.events;
+  for (const char* name : {"secret", "shown", "text-entry", "password", "new-password"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(run.parts.count(name)) << run.events;
+    EXPECT_FALSE(heardTyping(name)) << run.events;
+    int textEvents = 0;
+    for (const HeardEvent& event : run.parts.at(name)) textEvents += event.type.rfind("object:text-changed", 0) == 0;
+    EXPECT_GT(textEvents, 0) << "a secret field reports its changes, as masks";
   }
-  g_eventTexts.clear();
-  g_textEvents = 0;
-  auto edit = SecretField();
-  Type(*edit, secret);
-  Press(*edit, Qt::Key_Backspace);
-  QAccessible::setActive(false);
-  EXPECT_EQ(g_textEvents, secret.size() + 1) << "a text event for each key";
-  EXPECT_FALSE(AccessibilityRecorder::Heard(secret));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/DetachedProcess.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateRegistry.h"
+#include "support/PrivateXServer.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -43,38 +44,6 @@ TEST(WindowEnumeration, WithoutDisplayThereAreNoWindows) {
       "[Explorer Enumeration]", "", "", "[Window Handle Enumeration]", "Window handle count = 0", "", ""};
   EXPECT_EQ(ReportWindowParts(), expected);
 }
-
-// A virtual X server of the test's own; it picks a free display number itself.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    const std::string server = FindExecutable("Xvfb");
-    if (server.empty()) return;
-    int output = -1;
-    m_pid = StartProgram({server, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {},
-                         &output, "/dev/null");
-    if (m_pid <= 0) return;
-    std::string number;
-    char c;
-    while (::read(output, &c, 1) == 1 && c != '\n') number += c;
-    ::close(output);
-    if (!number.empty()) m_name = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    WaitExitCode(m_pid);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  // ":N", or empty when the server could not be started.
-  const std::string& Name() const { return m_name; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_name;
-};
 
 class WindowMaker {
  public:
@@ -123,11 +92,11 @@ class WindowMaker {
 };
 
 TEST(WindowEnumeration, TopLevelWindowsOfTheDisplayWithWhatTheyTell) {
-  VirtualDisplay display;
-  if (display.Name().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) could be started";
+  PrivateXServer display;
+  if (display.Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) could be started";
   PrivateRegistry registry;
-  ScopedEnvironment useDisplay("DISPLAY", display.Name());
-  WindowMaker maker(display.Name());
+  ScopedEnvironment useDisplay("DISPLAY", display.Display());
+  WindowMaker maker(display.Display());
   ASSERT_TRUE(maker.Connected());
 
   // A file browser window that names its process, in UTF-8.

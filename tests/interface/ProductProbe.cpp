@@ -36,7 +36,7 @@ std::string Escaped(const CStr& text) {
 }
 
 // Runs when the library makes its own application object: closes each modal box it sees and
-// reports it, so the probe never waits for a user.
+// reports it with the name the application goes by, so the probe never waits for a user.
 void CloseBoxesOfTheLibrary() {
   auto* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, [] {

@@ -2,6 +2,8 @@
 // mode and reports that arrive while the callback dispatches messages.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -313,6 +315,9 @@ TEST_F(ProcessUITest, StatusTextIsCopied) {
   EXPECT_LT(shown.size(), path.size());
   EXPECT_LE(window.Window()->width(), 600);
   EXPECT_EQ(window.Control(CProgressDialog::kStatus)->toolTip().toStdString(), path);
+  // A screen reader names the bar after the whole status.
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Bar())->text(QAccessible::Name).toStdString(), path);
   Report(ui, PROGRESS_END);
   // The next window starts with the template's text again.
   Report(ui, PROGRESS_BEGIN, 100);

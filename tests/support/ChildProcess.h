@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -19,9 +20,10 @@ extern char** environ;
 
 // Starts argv[0] with the process's environment plus the NAME=VALUE entries of extra (which
 // replace variables of the same name). With output non-null the program's standard output
-// becomes a pipe whose reading end is stored there. -1 when the program cannot be started.
+// becomes a pipe whose reading end is stored there; with input non-null its standard input
+// becomes a pipe whose writing end is stored there. -1 when the program cannot be started.
 inline pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::string>& extra, int* output,
-                          const char* errorFile = nullptr) {
+                          const char* errorFile = nullptr, int* input = nullptr) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -44,6 +46,11 @@ inline pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   }
+  int inputFds[2] = {-1, -1};
+  if (input != nullptr) {
+    if (pipe2(inputFds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
+  }
   if (errorFile != nullptr)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
@@ -52,6 +59,10 @@ inline pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::
   if (output != nullptr) {
     close(pipeFds[1]);
     *output = pipeFds[0];
+  }
+  if (input != nullptr) {
+    close(inputFds[0]);
+    *input = inputFds[1];
   }
   return pid;
 }
@@ -91,6 +102,16 @@ inline std::string ReadToEnd(int fd) {
   while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
   close(fd);
   return text;
+}
+
+// One line from a pipe, without its line break: what arrives before the break, the writer's end
+// or a wait of timeoutMs for the next byte, whichever comes first.
+inline std::string ReadLine(int fd, int timeoutMs) {
+  pollfd ready{fd, POLLIN, 0};
+  std::string line;
+  char c = 0;
+  while (poll(&ready, 1, timeoutMs) > 0 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
 }
 
 // Runs body in a child made by makeChild (fork unless told otherwise) and collects what body

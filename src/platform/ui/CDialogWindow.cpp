@@ -1,14 +1,18 @@
 #include "CDialogWindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "CDialog.h"
+#include "CDialogWindowAccessible.h"
 #include "CWindowMessageEvent.h"
 
 CDialogWindow::CDialogWindow(CDialog* dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {
+  static const bool accessibleInstalled = (QAccessible::installFactory(&CDialogWindowAccessible::Create), true);
+  (void)accessibleInstalled;
   setMouseTracking(true);
 }
 

@@ -1,7 +1,10 @@
 #include "UiApplication.h"
 
+#include <errno.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QThread>
 #include <cerrno>
 #include <string>
@@ -58,6 +61,11 @@ CApplicationScope::~CApplicationScope() {
   if (!m_counted || --g_scopes > 0) return;
   delete g_ownApplication;
   g_ownApplication = nullptr;
+  // Qt's accessibility bridge keeps its connection to the accessibility bus, under this name,
+  // after the application object goes, and the next application object registers on it
+  // again: the registry would list the program once more for every dialog. Closing the
+  // connection takes the program off the registry's list, so that it is listed at most once.
+  QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
 }
 
 void PumpWaitingMessages() {
