@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -117,6 +118,13 @@ TEST(StartingFocusTest, EveryLibraryTemplateStartsOnAFieldOrTheDefaultButton) {
     driver.WaitForModal({.templateId = number})
         .Do([](DriverWindow& w) {
           QWidget* focus = w.Window()->focusWidget();
+          // A template without a control that takes the focus (the splash window's) has none.
+          const auto children = w.Window()->findChildren<QWidget*>();
+          if (std::none_of(children.begin(), children.end(),
+                           [](QWidget* child) { return child->isVisible() && child->focusPolicy() != Qt::NoFocus; })) {
+            EXPECT_EQ(focus, nullptr);
+            return;
+          }
           ASSERT_NE(focus, nullptr);
           EXPECT_FALSE(IsBarredFromStartingFocus(focus)) << focus->objectName().toStdString();
           const auto* button = qobject_cast<QPushButton*>(focus);
