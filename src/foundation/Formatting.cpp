@@ -68,16 +68,16 @@ bool Put(char* out, std::size_t* used, const char* text, std::size_t length) {
   return take == length && *used < kTimeBufferSize - 1;
 }
 
-// Formats one conversion (spec, in glibc's form) and appends it. A literal byte after the
+// Formats one conversion directive (in glibc's form) and appends it. A literal byte after the
 // conversion tells an empty result from one that does not fit. False once the buffer is full
 // or the conversion cannot be formatted.
-bool PutConversion(char* out, std::size_t* used, const char* spec, const std::tm* moment) {
+bool PutConversion(char* out, std::size_t* used, const char* directive, const std::tm* moment) {
   char format[64 + 2];
-  const std::size_t specLength = std::strlen(spec);
-  if (specLength + 2 > sizeof format) return false;
-  std::memcpy(format, spec, specLength);
-  format[specLength] = '|';
-  format[specLength + 1] = '\0';
+  const std::size_t directiveLength = std::strlen(directive);
+  if (directiveLength + 2 > sizeof format) return false;
+  std::memcpy(format, directive, directiveLength);
+  format[directiveLength] = '|';
+  format[directiveLength + 1] = '\0';
   char piece[kPieceSize];
   const std::size_t written = std::strftime(piece, sizeof piece, format, moment);
   if (written == 0) return false;
@@ -99,8 +99,8 @@ CStr FormatBrokenDown(const std::tm* moment, const char* format) {
       p += length;
       continue;
     }
-    char spec[64];
-    std::size_t specLength = 0;
+    char directive[64];
+    std::size_t directiveLength = 0;
     if (p[1] == '#') {
       const char conversion = p[2];
       if (conversion == '\0') break;
@@ -111,21 +111,21 @@ CStr FormatBrokenDown(const std::tm* moment, const char* format) {
         case 'x': glibc = "%A, %B %-d, %Y"; break;
         case 'd': case 'H': case 'I': case 'j': case 'm': case 'M':
         case 'S': case 'U': case 'w': case 'W': case 'y': case 'Y':
-          spec[specLength++] = '%';
-          spec[specLength++] = '-';
+          directive[directiveLength++] = '%';
+          directive[directiveLength++] = '-';
           break;
-        default: spec[specLength++] = '%'; break;
+        default: directive[directiveLength++] = '%'; break;
       }
       if (glibc != nullptr) {
-        specLength = std::strlen(glibc);
-        std::memcpy(spec, glibc, specLength);
+        directiveLength = std::strlen(glibc);
+        std::memcpy(directive, glibc, directiveLength);
       } else {
-        spec[specLength++] = conversion;
+        directive[directiveLength++] = conversion;
       }
     } else {
       // glibc's own form: flags, a field width, an E or O modifier, the conversion.
-      spec[specLength++] = *p++;
-      while (*p != '\0' && std::strchr("_-0^#", *p) != nullptr && specLength < 8) spec[specLength++] = *p++;
+      directive[directiveLength++] = *p++;
+      while (*p != '\0' && std::strchr("_-0^#", *p) != nullptr && directiveLength < 8) directive[directiveLength++] = *p++;
       unsigned width = 0;
       bool hasWidth = false;
       for (; *p >= '0' && *p <= '9'; ++p) {
@@ -133,14 +133,14 @@ CStr FormatBrokenDown(const std::tm* moment, const char* format) {
         width = width > kMaxFieldWidth ? width : width * 10 + static_cast<unsigned>(*p - '0');
       }
       if (hasWidth) {
-        specLength += static_cast<std::size_t>(std::snprintf(spec + specLength, sizeof spec - specLength, "%u",
+        directiveLength += static_cast<std::size_t>(std::snprintf(directive + directiveLength, sizeof directive - directiveLength, "%u",
                                                              width < kMaxFieldWidth ? width : kMaxFieldWidth));
       }
-      if (*p == 'E' || *p == 'O') spec[specLength++] = *p++;
-      if (*p != '\0') spec[specLength++] = *p++;
+      if (*p == 'E' || *p == 'O') directive[directiveLength++] = *p++;
+      if (*p != '\0') directive[directiveLength++] = *p++;
     }
-    spec[specLength] = '\0';
-    if (!PutConversion(out, &used, spec, moment)) break;
+    directive[directiveLength] = '\0';
+    if (!PutConversion(out, &used, directive, moment)) break;
   }
   out[used] = '\0';
   return CStr(out);
