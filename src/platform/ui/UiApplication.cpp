@@ -6,10 +6,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QThread>
-#include <cerrno>
 #include <string>
 
-#include <unistd.h>
+#include "platform/AutostartEntry.h"
 
 namespace {
 
@@ -22,9 +21,8 @@ bool CanStartUserInterface() {
 // The name the running program was started with, as its own application object would take it.
 std::string ProgramName() {
   if (program_invocation_name != nullptr && *program_invocation_name != '\0') return program_invocation_name;
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("corvella");
+  const std::string path = RunningExecutablePath();
+  return path.empty() ? std::string("corvella") : path;
 }
 
 // An event that posts itself again would keep the queue from ever emptying; past this many
