@@ -1,6 +1,6 @@
 // Settings on 10,000 REG_DWORD values in one key: reads through RegistryGetDWORD and
-// CConfig::GetDWORD against QSettings (IniFormat) value(), also right after another connection
-// to the hive has written a different value; and writes through CConfig::SetDWORD
+// CConfig::GetDWORD against QSettings (IniFormat) value(), also right after another process has
+// written a different value (through the library, and for comparison with SQLite directly); and writes through CConfig::SetDWORD
 // (each one a committed transaction) against QSettings setValue() followed by sync().
 //
 // Durability of the writes: QSettings::sync() writes a new file and flushes it to disk, so each
@@ -40,6 +40,7 @@
 namespace {
 
 constexpr int kValues = 10000;
+std::string g_self;  // this program, for the processes it starts
 const char* kBase = "Software/Corvella/Bench";
 const char* kSection = "Values";
 
@@ -109,9 +110,39 @@ void BM_QSettingsValue(benchmark::State& state) {
 }
 BENCHMARK(BM_QSettingsValue);
 
-// Reads right after another connection (another process, as far as the hive can tell) has
-// committed a write of a different value. Only the read is timed.
+// Reads right after another process has committed, through the library, a write of a different
+// value of the same key: the usual case of two products sharing settings. Only the read is
+// timed. The writer is this program started with --write-on-command.
 void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  int commands = -1;
+  int acks = -1;
+  const pid_t writer = StartProgram({g_self, "--write-on-command", stores.folder}, {}, &acks, nullptr, &commands);
+  if (writer < 0) {
+    state.SkipWithError("the writer process cannot be started");
+    return;
+  }
+  int i = 1;
+  for (auto _ : state) {
+    char c = 'w';
+    if (::write(commands, &c, 1) != 1 || ::read(acks, &c, 1) != 1 || c != 'k') {
+      state.SkipWithError("the writer process failed");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    i = i + 1 < kValues ? i + 1 : 1;
+  }
+  ::close(commands);
+  ::close(acks);
+  WaitExitCode(writer);
+}
+BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime();
+
+// The same after a write by a program that uses SQLite directly rather than this library: the
+// reader then learns what changed from the hive's own change notes (a query of the hive).
+void BM_CConfigGetDWORDAfterForeignWrite(benchmark::State& state) {
   Stores& stores = TheStores();
   sqlite3* other = nullptr;
   sqlite3_stmt* write = nullptr;
@@ -138,7 +169,7 @@ void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
   sqlite3_finalize(write);
   sqlite3_close(other);
 }
-BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime();
+BENCHMARK(BM_CConfigGetDWORDAfterForeignWrite)->UseManualTime();
 
 void BM_CConfigSetDWORD(benchmark::State& state) {
   Stores& stores = TheStores();
@@ -187,7 +218,6 @@ constexpr int kWriterProcesses = 1000;
 constexpr std::size_t kWritersAtOnce = 16;
 constexpr double kJournalBound = 4.0 * 1024 * 1024;
 
-std::string g_self;
 double g_journalBytes = -1;
 double g_valuesInHive = -1;
 
@@ -197,6 +227,21 @@ std::string WriterValueName(int id) { return std::string("w").append(std::to_str
 int WriteOne(const char* folder, const char* id) {
   setenv("CORVELLA_REGISTRY_DIR", folder, 1);
   return RegistrySetDWORD(HKEY_CURRENT_USER, kBase, WriterValueName(std::atoi(id)).c_str(), 1) == 0 ? 0 : 1;
+}
+
+// The other process of BM_CConfigGetDWORDAfterOtherWrite: for each byte on standard input it
+// writes Value0 of the benchmark's key through the library and answers "k".
+int WriteOnCommand(const char* folder) {
+  setenv("CORVELLA_REGISTRY_DIR", folder, 1);
+  const std::string key = std::string(kBase) + "/" + kSection;
+  std::uint32_t value = 0;
+  char c = 0;
+  while (::read(STDIN_FILENO, &c, 1) == 1) {
+    if (RegistrySetDWORD(HKEY_CURRENT_USER, key.c_str(), "Value0", ++value) != 0) return 1;
+    c = 'k';
+    if (::write(STDOUT_FILENO, &c, 1) != 1) return 1;
+  }
+  return 0;
 }
 
 pid_t StartWriter(const std::string& folder, int id) {
@@ -228,16 +273,22 @@ BENCHMARK(BM_ShortLivedWriters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-one") == 0) return WriteOne(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--write-on-command") == 0) return WriteOnCommand(argv[2]);
   g_self = std::filesystem::read_symlink("/proc/self/exe").string();
   return RunBenchmarksWithRatios(
       argc, argv,
       {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
        {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
-       {"GetDWORD after a write elsewhere / value", "BM_CConfigGetDWORDAfterOtherWrite",
+       {"GetDWORD after a write by another process", "BM_CConfigGetDWORDAfterOtherWrite",
         "BM_QSettingsValue", 10.0},
        {"SetDWORD+flush / setValue+sync (both flushed)", "BM_CConfigSetDWORDFlushed", "BM_QSettingsSetValueSync", 1.0},
        {"SetDWORD / setValue+sync (ours not flushed)", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}},
-      [](const RatioReporter&) {
+      [](const RatioReporter& reporter) {
+        // Outside the library's reach, so without a goal: for comparison only.
+        if (reporter.Time("BM_QSettingsValue") > 0 && reporter.Time("BM_CConfigGetDWORDAfterForeignWrite") > 0)
+          std::printf("%-44s %8.4fx  (no goal: the writer bypasses the library)\n",
+                      "GetDWORD after a raw SQLite write / value",
+                      reporter.Time("BM_CConfigGetDWORDAfterForeignWrite") / reporter.Time("BM_QSettingsValue"));
         if (g_journalBytes < 0) return;
         const double journal = g_journalBytes / kJournalBound;
         std::printf("%-44s %8.4fx  (goal at most 1.0x: %s)\n", "journal after 1,000 writers / 4 MiB", journal,

@@ -127,6 +127,21 @@ std::string LoweredAscii(std::string_view text) {
   return lowered;
 }
 
+// A digest of a wal-index header, for the change ring. The header holds its own checksum and
+// the journal's random salts, so equal digests mean the same commit.
+std::uint64_t StampDigest(const unsigned char* stamp, std::size_t size) {
+  std::uint64_t digest = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i < size; ++i) digest = (digest ^ stamp[i]) * 0x100000001b3ULL;
+  return digest;
+}
+
+// The header's count of committed transactions (the wal-index's iChange).
+std::uint32_t StampCommits(const unsigned char* stamp) {
+  std::uint32_t commits = 0;
+  std::memcpy(&commits, stamp + 8, sizeof commits);
+  return commits;
+}
+
 std::string Describe(const std::string& file, sqlite3* db) {
   return file + ": " + (db != nullptr ? sqlite3_errmsg(db) : "cannot be opened");
 }
@@ -282,6 +297,7 @@ bool CRegistryHive::Configure(const OpenOptions& options, std::string* error) {
   // only a power failure can take back the last commits (the file stays consistent).
   if (!ExecuteScript(db, "PRAGMA synchronous = NORMAL") || !ExecuteScript(db, kJournalLimit)) return false;
   sqlite3_wal_autocheckpoint(db, kCheckpointPages);
+  m_ring = std::make_unique<CHiveChangeRing>(m_file, options.fileMode);
   if (options.keepJournalFiles) {
     int persist = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
@@ -472,6 +488,14 @@ void CRegistryHive::ForgetValue(std::int64_t key, const std::string& loweredName
   if (cacheKeys.empty()) m_cacheByName.erase(named);
 }
 
+bool CRegistryHive::ForgetRingChanges(const ChangeStamp& stamp) {
+  if (!m_ring || !m_ring->IsOpen()) return false;
+  return m_ring->Follow(StampDigest(m_cacheStamp.data(), m_cacheStamp.size()), StampDigest(stamp.data(), stamp.size()),
+                        [this](std::int64_t key, std::string_view loweredName) {
+                          ForgetValue(key, std::string(loweredName));
+                        });
+}
+
 bool CRegistryHive::StartCaching(const ChangeStamp& stamp) {
   ForgetCachedValues();
   if (m_hasChangeLog) {
@@ -496,7 +520,7 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
   ChangeStamp stamp;
   bool stable = ReadChangeStamp(&stamp);
   if (stable && !(m_cacheStampValid && stamp == m_cacheStamp)) {
-    if (m_cacheStampValid && ForgetChangedValues()) {
+    if (m_cacheStampValid && (ForgetRingChanges(stamp) || ForgetChangedValues())) {
       m_cacheStamp = stamp;
     } else {
       stable = StartCaching(stamp);
@@ -596,28 +620,43 @@ CRegistryHive::Result CRegistryHive::EnumValues(std::int64_t tree, std::string_v
 }
 
 template <typename Change>
-CRegistryHive::Result CRegistryHive::Write(Change&& change) {
-  // What the change does to values in memory is learnt from its notes at the next read, as for
-  // changes of other connections.
+CRegistryHive::Result CRegistryHive::Write(Change&& change, const ChangedValue* changed) {
+  // What the change does to values in memory is learnt at the next read, as for changes of
+  // other connections: from the ring, which this records it in, or else from the hive's notes.
   std::lock_guard<std::mutex> lock(m_lock);
   if (!m_writable) return Refuse("the hive cannot be written");
   Transaction transaction(*this);
   if (!transaction.IsOpen()) return Fail("cannot start a change");
+  // The transaction holds the journal's write lock, so the header is the last commit's and no
+  // other connection can commit until this one has.
+  if (!m_walIndexTried) MapWalIndex();
+  ChangeStamp before;
+  const bool stamped = changed != nullptr && m_ring && ::getpid() == m_opener && ReadChangeStamp(&before);
   const Result result = change();
   if (result != Result::Ok) return result;  // the transaction rolls back
   if (!transaction.Commit()) return Fail("cannot commit a change");
+  // Exactly one commit more than before: no other connection committed in between (nor did
+  // the journal restart), so the ring may tie the two stamps to this change alone.
+  ChangeStamp after;
+  if (stamped && changed->recordable && ReadChangeStamp(&after) &&
+      StampCommits(after.data()) == StampCommits(before.data()) + 1)
+    m_ring->Record(StampDigest(before.data(), before.size()), StampDigest(after.data(), after.size()), changed->key,
+                   LoweredAscii(changed->name));
   return Result::Ok;
 }
 
 CRegistryHive::Result CRegistryHive::CreateKey(std::int64_t tree, std::string_view path) {
-  return Write([&] { return EnsureKey(tree, path) < 0 ? Fail("cannot create a key") : Result::Ok; });
+  const ChangedValue none{true, 0, std::string_view()};
+  return Write([&] { return EnsureKey(tree, path) < 0 ? Fail("cannot create a key") : Result::Ok; }, &none);
 }
 
 CRegistryHive::Result CRegistryHive::SetValue(std::int64_t tree, std::string_view path, std::string_view name,
                                               std::uint32_t type, const void* data, std::size_t size) {
-  return Write([&] {
+  ChangedValue changed;
+  const auto change = [&] {
     const std::int64_t key = EnsureKey(tree, path);
     if (key < 0) return Fail("cannot create a key");
+    changed = ChangedValue{true, key, name};
     sqlite3_stmt* statement = Statement(kUpsertValue);
     if (statement == nullptr) return Fail("cannot write a value");
     StatementUse use(statement);
@@ -627,14 +666,17 @@ CRegistryHive::Result CRegistryHive::SetValue(std::int64_t tree, std::string_vie
     // A non-null pointer keeps an empty value a zero-length blob rather than NULL.
     sqlite3_bind_blob64(statement, 4, size != 0 ? data : "", size, SQLITE_STATIC);
     return sqlite3_step(statement) == SQLITE_DONE ? Result::Ok : Fail("cannot write a value");
-  });
+  };
+  return Write(change, &changed);
 }
 
 CRegistryHive::Result CRegistryHive::DeleteValue(std::int64_t tree, std::string_view path, std::string_view name) {
-  return Write([&] {
+  ChangedValue changed;
+  const auto change = [&] {
     const std::int64_t key = FindKey(tree, path);
     if (key < 0) return Fail("cannot look up a key");
     if (key == 0) return Result::NotFound;
+    changed = ChangedValue{true, key, name};
     sqlite3_stmt* statement = Statement(kDeleteValue);
     if (statement == nullptr) return Fail("cannot delete a value");
     StatementUse use(statement);
@@ -642,7 +684,8 @@ CRegistryHive::Result CRegistryHive::DeleteValue(std::int64_t tree, std::string_
     BindText(statement, 2, name);
     if (sqlite3_step(statement) != SQLITE_DONE) return Fail("cannot delete a value");
     return sqlite3_changes(m_db.get()) == 0 ? Result::NotFound : Result::Ok;
-  });
+  };
+  return Write(change, &changed);
 }
 
 CRegistryHive::Result CRegistryHive::DeleteKey(std::int64_t tree, std::string_view path) {

@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/CHiveChangeRing.h"
+
 class CRegistryHive {
  public:
   enum class Result {
@@ -129,8 +131,14 @@ class CRegistryHive {
   sqlite3_stmt* Statement(StatementId id);
   // Runs change (which returns a Result) in its own transaction under the lock, and commits
   // when it succeeded.
+  // What a change did to values, for the other processes' memory of them (see CHiveChangeRing).
+  struct ChangedValue {
+    bool recordable = false;  // one value changed (or none: an empty name), as named here
+    std::int64_t key = 0;
+    std::string_view name;
+  };
   template <typename Change>
-  Result Write(Change&& change);
+  Result Write(Change&& change, const ChangedValue* changed = nullptr);
   // Failed, with the database's own reason added to what.
   Result Fail(const char* what);
   // Failed, for a reason of this code's own.
@@ -151,6 +159,9 @@ class CRegistryHive {
   // Forgets the values changed since the last note seen; false when that cannot be told (no
   // notes, or notes dropped unseen), and then nothing is known about the values in memory.
   bool ForgetChangedValues();
+  // Forgets the values the ring names on the way from the stamp of the values in memory to
+  // stamp; false when the ring does not know the whole way.
+  bool ForgetRingChanges(const ChangeStamp& stamp);
   void ForgetValue(std::int64_t key, const std::string& loweredName);
   // Empties the memory and starts it afresh at the stamp and the newest note; false when the
   // notes cannot be read (nothing is then kept).
@@ -173,6 +184,7 @@ class CRegistryHive {
   std::size_t m_cacheBytes = 0;                          // keys and data held in m_cache
   ChangeStamp m_cacheStamp{};
   bool m_cacheStampValid = false;
+  std::unique_ptr<CHiveChangeRing> m_ring;  // writable hives only
   // Declared after the connection so that they are finalized before it closes.
   std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_statements[kStatementCount];
 };

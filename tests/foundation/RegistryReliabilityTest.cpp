@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +100,17 @@ TEST(RegistryReliability, ReadsSeeWhatAnotherProcessWroteSinceTheLastRead) {
 // Two connections to one hive, as two processes have. A commit makes the reader forget only the
 // values it changed: the others are still answered from memory, the changed ones from the file,
 // whatever the letter case, a deleted key or a value that was missing before.
+// The bytes of a DWORD as SQL hex text, in the order the hive stores them.
+std::string HexOf(std::uint32_t number) {
+  std::string hex;
+  char byte[3];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(byte, sizeof byte, "%02x", reinterpret_cast<const unsigned char*>(&number)[i]);
+    hex += byte;
+  }
+  return hex;
+}
+
 TEST(RegistryReliability, ACommitElsewhereMakesAReaderForgetOnlyWhatItChanged) {
   PrivateRegistry registry;
   const std::string file = registry.Folder() + "/cache.db";
@@ -118,6 +131,16 @@ TEST(RegistryReliability, ACommitElsewhereMakesAReaderForgetOnlyWhatItChanged) {
       std::memcpy(&number, value.data.data(), 4);
     *fromFile = reader->FileReads() != before;
     return number;
+  };
+  // A program that writes the file with SQLite directly, past this library's change ring.
+  sqlite3* direct = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &direct), SQLITE_OK);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closeDirect(direct, &sqlite3_close);
+  sqlite3_busy_timeout(direct, 5000);
+  auto putDirectly = [&](const char* name, std::uint32_t number) {
+    const std::string sql = "UPDATE vals SET data = x'" + HexOf(number) + "' WHERE name = '" + name + "'";
+    ASSERT_EQ(sqlite3_exec(direct, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_changes(direct), 1);
   };
   put("A", "Kept", 1);
   put("A", "Changed", 2);
@@ -140,6 +163,15 @@ TEST(RegistryReliability, ACommitElsewhereMakesAReaderForgetOnlyWhatItChanged) {
       {"its key is deleted", [&] { ASSERT_EQ(writer->DeleteKey(kTree, "B"), CRegistryHive::Result::Ok); }, "B\\C",
        "Gone", 0, true},
       {"untouched all along", [] {}, "A", "Kept", 1, false},
+      {"changed directly", [&] { putDirectly("Changed", 30); }, "A", "Changed", 30, true},
+      {"another value changed directly", [&] { putDirectly("Changed", 31); }, "A", "Kept", 1, false},
+      {"a direct change between two of ours",
+       [&] {
+         put("A", "Other", 1);
+         putDirectly("Changed", 32);
+         put("A", "Other", 2);
+       },
+       "A", "Changed", 32, true},
       {"more changes than are noted", [&] { for (std::uint32_t i = 0; i < 1100; ++i) put("D", "Burst", i); }, "A",
        "Kept", 1, true},
   };
