@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -65,6 +66,7 @@ void SaveScreenshot(QWidget& window, const std::string& name) {
 }
 
 TEST(HelpViewer, ShowsTheTopicWithTheFilesStyleSheetImageAndContents) {
+  // The file is English: so is the viewer, whatever the desktop's language.
   for (const std::uint16_t language : {kEnglish, kGerman}) {
     SCOPED_TRACE(language);
     ScopedLanguage scoped(language);
@@ -82,14 +84,14 @@ TEST(HelpViewer, ShowsTheTopicWithTheFilesStyleSheetImageAndContents) {
     EXPECT_EQ(image.size(), QSize(48, 48));
 
     const QTreeWidget& tree = *window.ContentsTree();
-    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    ASSERT_EQ(tree.topLevelItemCount(), 4);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Welcome"));
     ASSERT_EQ(tree.topLevelItem(1)->childCount(), 1);
     EXPECT_EQ(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("Options & settings"));
     EXPECT_EQ(CurrentEntry(window), QStringLiteral("Using Bastion Suite"));
-    EXPECT_EQ(tree.headerItem()->text(0), language == kGerman ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
-    EXPECT_EQ(window.BackAction()->text(), language == kGerman ? QStringLiteral("&Zurück") : QStringLiteral("&Back"));
-    SaveScreenshot(window, language == kGerman ? "help-viewer-topic-DE" : "help-viewer-topic-EN");
+    EXPECT_EQ(tree.headerItem()->text(0), QStringLiteral("Contents"));
+    EXPECT_EQ(window.BackAction()->text(), QStringLiteral("&Back"));
+    if (language == kEnglish) SaveScreenshot(window, "help-viewer-topic-EN");
   }
 }
 
@@ -155,30 +157,56 @@ TEST(HelpViewer, APartnerPageLinksIntoTheHelpFile) {
   EXPECT_EQ(CurrentEntry(window), QStringLiteral("Welcome"));
 }
 
-TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpened) {
+// A copy of the fixture help file cut short after size bytes (negative: that many bytes before
+// its end), made for the test.
+std::string TruncatedCopy(const std::string& name, qint64 size) {
+  const std::string folder = TestHome() + "/damaged-help";
+  std::filesystem::create_directories(folder);
+  QFile original(QString::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm"));
+  EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  const std::string path = folder + "/" + name;
+  QFile copy(QString::fromStdString(path));
+  EXPECT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  copy.write(bytes.left(size >= 0 ? size : bytes.size() + size));
+  return path;
+}
+
+TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpenedOrIsDamaged) {
+  const char* const kCannotOpen = "The help file %1 could not be opened.";
+  const char* const kDamaged = "The help file %1 is damaged and cannot be shown.";
   struct Case {
-    std::uint16_t language;
-    std::string argument;
+    std::uint16_t language;  // the desktop's
+    std::string path;
     const char* title;
     const char* message;
   } cases[] = {
-      {kEnglish, "missing.chm::/IDH_INDEX.htm", "Help", "The help file %1 could not be opened."},
-      {kGerman, "missing.chm", "Hilfe", "Die Hilfedatei %1 konnte nicht geöffnet werden."},
+      {kEnglish, Help("missing.chm::/IDH_INDEX.htm").toStdString(), "Help", kCannotOpen},
+      // A file name without a language code: the desktop's language.
+      {kGerman, Help("missing.chm").toStdString(), "Hilfe", "Die Hilfedatei %1 konnte nicht geöffnet werden."},
       // Something that is no help file at all.
-      {kEnglish, "book/toc.hhc", "Help", "The help file %1 could not be opened."},
+      {kEnglish, Help("book/toc.hhc").toStdString(), "Help", kCannotOpen},
+      // Help files cut short: in the headers, in the directory, and in the pages' content.
+      {kEnglish, TruncatedCopy("head-BSU6en.chm", 100), "Help", kDamaged},
+      {kEnglish, TruncatedCopy("half-BSU6en.chm", 4096), "Help", kDamaged},
+      {kEnglish, TruncatedCopy("tail-BSU6en.chm", -2000), "Help", kDamaged},
+      // The file's language, German here, also for the message about it.
+      {kEnglish, TruncatedCopy("BSU6de.chm", -2000), "Hilfe",
+       "Die Hilfedatei %1 ist beschädigt und kann nicht angezeigt werden."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
+    SCOPED_TRACE(c.path);
     ScopedLanguage language(c.language);
-    CHelpViewerWindow window(Help(c.argument));
+    CHelpViewerWindow window(QByteArray::fromStdString(c.path));
     ShowAndSettle(window);
     EXPECT_FALSE(window.HasHelpFile());
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
-    const QString file = QString::fromUtf8(Help(c.argument)).section(QStringLiteral("::/"), 0, 0);
+    const QString file = QString::fromStdString(c.path).section(QStringLiteral("::/"), 0, 0);
     EXPECT_EQ(window.Browser()->toPlainText(), QString::fromUtf8(c.message).arg(file));
     EXPECT_FALSE(window.ContentsTree()->isVisible());
     EXPECT_FALSE(window.HomeAction()->isEnabled());
     if (c.language == kGerman) SaveScreenshot(window, "help-viewer-missing-file-DE");
+    if (c.message == kDamaged && c.path.find("tail") != std::string::npos) SaveScreenshot(window, "help-viewer-damaged-EN");
   }
 }
 
