@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -21,6 +28,8 @@
 #include <vector>
 
 #include "CHelpBrowser.h"
+#include "CHelpFindBar.h"
+#include "ViewerTexts.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestEnvironment.h"
@@ -252,6 +261,307 @@ TEST(HelpViewer, OpensTheDemosHelpAtItsIndexInEachLanguage) {
       EXPECT_TRUE(browser.toPlainText().startsWith(QString::fromUtf8(c.pages[i])))
           << c.pages[i] << ": " << browser.toPlainText().toStdString();
     }
+  }
+}
+
+// The block whose text is text; invalid when the page has none.
+QTextBlock BlockOf(const CHelpBrowser& browser, const QString& text) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text() == text) return block;
+  return QTextBlock();
+}
+
+QTextBlock BlockStartingWith(const CHelpBrowser& browser, const QString& text) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text().startsWith(text)) return block;
+  return QTextBlock();
+}
+
+// Where the block starts, in pixels from the top of the view.
+double TopInView(const CHelpBrowser& browser, const QTextBlock& block) {
+  return browser.document()->documentLayout()->blockBoundingRect(block).top() - browser.verticalScrollBar()->value();
+}
+
+QTreeWidgetItem* EntryNamed(const CHelpViewerWindow& window, const QString& name) {
+  for (QTreeWidgetItemIterator it(window.ContentsTree()); *it != nullptr; ++it)
+    if ((*it)->text(0) == name) return *it;
+  ADD_FAILURE() << "no contents entry " << name.toStdString();
+  return nullptr;
+}
+
+void ClickEntry(CHelpViewerWindow& window, const QString& name) {
+  QTreeWidget& tree = *window.ContentsTree();
+  QTreeWidgetItem* entry = EntryNamed(window, name);
+  if (entry == nullptr) return;
+  tree.scrollToItem(entry);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(entry).center());
+}
+
+TEST(HelpViewer, APageTheFileLacksShowsPageNotFoundWithItsAddress) {
+  const QString notFound = QStringLiteral("Page not found\nThe page BSU6en.chm::/IDH_REMOVED.htm is not in the help file.");
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  // From a link in a page, and back.
+  ClickLink(browser, QStringLiteral("IDH_REMOVED.htm"));
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REMOVED.htm"));
+  EXPECT_TRUE(browser.ShowsMissingPage());
+  EXPECT_EQ(browser.toPlainText(), notFound);
+  SaveScreenshot(window, "help-viewer-page-not-found-EN");
+  window.BackAction()->trigger();
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm"));
+  EXPECT_FALSE(browser.ShowsMissingPage());
+  // From an entry of the contents.
+  ClickEntry(window, QStringLiteral("Removed page"));
+  EXPECT_EQ(browser.toPlainText(), notFound);
+  EXPECT_EQ(CurrentEntry(window), QStringLiteral("Removed page"));
+  ClickEntry(window, QStringLiteral("Support"));
+  EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Support from the maker")));
+
+  ScopedLanguage german(kGerman);
+  CHelpViewerWindow germanWindow(Help("TESTde.chm::/IDH_INDEX.htm"));
+  ShowAndSettle(germanWindow);
+  germanWindow.Browser()->FollowLink(QUrl(QStringLiteral("IDH_NOT_WRITTEN.htm")));
+  EXPECT_EQ(germanWindow.Browser()->toPlainText(),
+            QStringLiteral("Seite nicht gefunden\nDie Seite TESTde.chm::/IDH_NOT_WRITTEN.htm ist nicht in der Hilfedatei "
+                           "enthalten."));
+  SaveScreenshot(germanWindow, "help-viewer-page-not-found-DE");
+}
+
+TEST(HelpViewer, TheArrowKeysInTheContentsOpenTheEntryTheyReach) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_INDEX.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QTreeWidget& tree = *window.ContentsTree();
+  tree.setFocus();
+  QApplication::processEvents();
+  // The focus alone opens nothing.
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_INDEX.htm"));
+  const struct {
+    Qt::Key key;
+    const char* entry;
+    const char* page;
+  } steps[] = {
+      {Qt::Key_Down, "Options & settings", "IDH_OPTIONS.htm"},
+      {Qt::Key_Down, "Support", "IDH_SUPPORT.htm"},
+      {Qt::Key_Up, "Options & settings", "IDH_OPTIONS.htm"},
+      {Qt::Key_Home, "Welcome", "index.htm"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    QTest::keyClick(&tree, step.key);
+    EXPECT_EQ(CurrentEntry(window), QString::fromUtf8(step.entry));
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, step.page));
+  }
+  EXPECT_TRUE(tree.hasFocus());
+}
+
+// A topic or a link naming a place inside a page opens the page at that place: its block at the
+// top of the view.
+TEST(HelpViewer, APlaceInsideAPageOpensScrolledToIt) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm#usage"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QUrl usage = Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm");
+  usage.setFragment(QStringLiteral("usage"));
+  EXPECT_EQ(browser.source(), usage);
+  const QTextBlock heading = BlockOf(browser, QStringLiteral("Usage"));
+  ASSERT_TRUE(heading.isValid());
+  auto expectAtTop = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+    const double top = TopInView(browser, BlockOf(browser, QStringLiteral("Usage")));
+    EXPECT_GE(top, -1.0);
+    EXPECT_LT(top, 40.0);
+  };
+  expectAtTop("the argument");
+  SaveScreenshot(window, "help-viewer-anchor-EN");
+
+  // From the top of the page by its own link.
+  browser.verticalScrollBar()->setValue(0);
+  ClickLink(browser, QStringLiteral("#usage"));
+  expectAtTop("a link inside the page");
+  // By an entry of the contents, from another page.
+  window.HomeAction()->trigger();
+  ClickEntry(window, QStringLiteral("Usage"));
+  EXPECT_EQ(browser.source(), usage);
+  expectAtTop("a contents entry");
+  // A link into another page at a place.
+  browser.setSource(Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm"));
+  ClickLink(browser, QStringLiteral("IDH_LAYOUT.htm#code"));
+  EXPECT_EQ(browser.source().fragment(), QStringLiteral("code"));
+  QApplication::processEvents();
+  // This page ends before its place could reach the top: the place is in view.
+  const double top = TopInView(browser, BlockOf(browser, QStringLiteral("Code")));
+  EXPECT_GE(top, 0.0);
+  EXPECT_LT(top, browser.viewport()->height() - 40);
+}
+
+TEST(HelpViewer, AStyleSheetLinkedWithoutItsTypeApplies) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  const QTextBlock plain = BlockStartingWith(*window.Browser(), QStringLiteral("Body text"));
+  ASSERT_TRUE(plain.isValid());
+  EXPECT_EQ(plain.begin().fragment().charFormat().foreground().color(), QColor(0x8b, 0x00, 0x00));
+  EXPECT_DOUBLE_EQ(plain.begin().fragment().charFormat().fontPointSize(), 10.0);
+}
+
+// Words are never broken, also in a table squeezed by a narrow window; a cell's text stays in
+// its column; <pre> and white-space: nowrap keep their lines.
+TEST(HelpViewer, WordsAndPreformattedLinesAreNeverBroken) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  window.resize(520, 600);
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QApplication::processEvents();
+  SaveScreenshot(window, "help-viewer-narrow-table-EN");
+  for (const char* word : {"TCustomBitBtn", "TCustomStaticText"}) {
+    SCOPED_TRACE(word);
+    const QTextBlock code = BlockOf(browser, QString::fromLatin1(word));
+    ASSERT_TRUE(code.isValid());
+    ASSERT_NE(code.layout(), nullptr);
+    EXPECT_EQ(code.layout()->lineCount(), 1);
+    // The text ends before the next column begins.
+    const QTextBlock unit = code.next();
+    const QRectF codeRect = browser.document()->documentLayout()->blockBoundingRect(code);
+    const QRectF unitRect = browser.document()->documentLayout()->blockBoundingRect(unit);
+    EXPECT_LE(codeRect.left() + code.layout()->lineAt(0).naturalTextWidth(), unitRect.left());
+  }
+  // The description still wraps at its words.
+  const QTextBlock description = BlockStartingWith(browser, QStringLiteral("A push button"));
+  ASSERT_TRUE(description.isValid());
+  EXPECT_GT(description.layout()->lineCount(), 1);
+
+  EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("    Button.Caption := 'Run';   { four spaces kept }")));
+  const QTextBlock pre = BlockStartingWith(browser, QStringLiteral("    Button.Caption"));
+  ASSERT_TRUE(pre.isValid());
+  EXPECT_EQ(pre.layout()->lineCount(), 1);
+  QTextBlock nowrap;
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text().replace(QChar::Nbsp, QLatin1Char(' ')).startsWith(QStringLiteral("This line is kept"))) nowrap = block;
+  ASSERT_TRUE(nowrap.isValid());
+  EXPECT_EQ(nowrap.layout()->lineCount(), 1);
+}
+
+// Ctrl+F opens the find bar; typing finds the first hit, F3 the next, Shift+F3 the one before,
+// every hit marked; Escape closes the bar and removes the marks.
+TEST(HelpViewer, FindsTextOnThePage) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  CHelpFindBar& bar = *window.FindBar();
+  EXPECT_FALSE(bar.isVisible());
+  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(bar.isVisible());
+  EXPECT_TRUE(bar.Field()->hasFocus());
+  QTest::keyClicks(bar.Field(), QStringLiteral("usage"));
+  // "Usage" three times: the link, the heading and the paragraph after it.
+  std::vector<int> hits;
+  for (QTextCursor each = browser.document()->find(QStringLiteral("usage")); !each.isNull();
+       each = browser.document()->find(QStringLiteral("usage"), each))
+    hits.push_back(each.selectionStart());
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[0]);
+  EXPECT_EQ(browser.textCursor().selectedText(), QStringLiteral("Usage"));
+  EXPECT_EQ(browser.extraSelections().size(), 4);  // each hit, and the one found above them
+  QTest::keyClick(bar.Field(), Qt::Key_F3);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[1]);
+  // The hit found is in view.
+  const QRect found = browser.cursorRect(browser.textCursor());
+  EXPECT_TRUE(browser.viewport()->rect().contains(found)) << found.y();
+  SaveScreenshot(window, "help-viewer-find-EN");
+  QTest::keyClick(bar.Field(), Qt::Key_Return);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[2]);
+  QTest::keyClick(bar.Field(), Qt::Key_F3);  // round to the first
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[0]);
+  QTest::keyClick(bar.Field(), Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[2]);
+  EXPECT_FALSE(bar.NotFoundNote()->isVisible());
+
+  QTest::keyClicks(bar.Field(), QStringLiteral("zz"));
+  EXPECT_TRUE(bar.NotFoundNote()->isVisible());
+  EXPECT_TRUE(browser.extraSelections().isEmpty());
+  QTest::keyClick(bar.Field(), Qt::Key_Escape);
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_TRUE(browser.hasFocus());
+}
+
+// The zoom scales all text: text without a size, and text whose size the page's style sheet
+// sets in points or pixels. Ctrl+0 brings back the page's own size.
+TEST(HelpViewer, ZoomScalesAllTextOfThePage) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  auto lineHeight = [&](const QString& start) {
+    const QTextBlock block = BlockStartingWith(browser, start);
+    EXPECT_TRUE(block.isValid()) << start.toStdString();
+    return block.isValid() && block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).height() : 0.0;
+  };
+  const QStringList texts = {QStringLiteral("Body text"), QStringLiteral("Class"), QStringLiteral("A push button"),
+                             QStringLiteral("Layout")};
+  std::vector<double> before;
+  for (const QString& text : texts) before.push_back(lineHeight(text));
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 150);
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    EXPECT_GT(lineHeight(texts[i]), before[i] * 1.3);
+  }
+  SaveScreenshot(window, "help-viewer-zoom-150-EN");
+  // Zoom stays when another page opens, and applies to it.
+  ClickEntry(window, QStringLiteral("Using Bastion Suite"));
+  EXPECT_EQ(browser.Zoom(), 150);
+  ClickEntry(window, QStringLiteral("Layout"));
+  EXPECT_GT(lineHeight(texts[0]), before[0] * 1.3);
+
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 100);
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_DOUBLE_EQ(lineHeight(texts[i]), before[i]) << texts[i].toStdString();
+  QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 90);
+
+  // Ctrl and the wheel: one notch a step.
+  const QPoint at = browser.viewport()->rect().center();
+  QWheelEvent wheel(at, browser.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(browser.viewport(), &wheel);
+  EXPECT_EQ(browser.Zoom(), 110);
+}
+
+// Print writes the page shown; here to a PDF file, as the print dialog's "Print to File" does.
+TEST(HelpViewer, PrintsThePageToAPdfFile) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  EXPECT_TRUE(window.PrintAction()->isEnabled());
+  const QString pdf = QString::fromStdString(ScreenshotDir() + "/help-viewer-print-EN.pdf");
+  QFile::remove(pdf);
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    window.PrintTo(printer);
+  }
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_GT(bytes.size(), 2000);
+  // Where poppler's renderer is at hand, the first page shows ink, not a blank sheet.
+  if (QFile::exists(QStringLiteral("/usr/bin/pdftoppm"))) {
+    const std::string prefix = ScreenshotDir() + "/help-viewer-print-EN";
+    const pid_t pid = StartProgram({"/usr/bin/pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile",
+                                    pdf.toStdString(), prefix},
+                                   {}, nullptr);
+    ASSERT_EQ(WaitExitCode(pid), 0);
+    const QImage page(QString::fromStdString(prefix + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 500);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "CChmFile.h"
@@ -19,6 +20,8 @@ namespace {
 // that each zoom starts from them.
 constexpr int kPagePointSize = QTextFormat::UserProperty + 1;
 constexpr int kPagePixelSize = QTextFormat::UserProperty + 2;
+// A pixel of a style sheet is 1/96 inch, 3/4 of a point.
+constexpr double kPointsPerCssPixel = 0.75;
 // At most this many hits of a find are marked.
 constexpr int kMaxFindMarks = 1000;
 // One notch of a mouse wheel.
@@ -131,7 +134,8 @@ QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
 
 void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
   QTextBrowser::doSetSource(name, type);
-  ApplyZoom();
+  // The zoom changes the page's layout: the place it opens at is found again after it.
+  if (ApplyZoom() && !name.fragment().isEmpty()) scrollToAnchor(name.fragment());
 }
 
 void CHelpBrowser::SetZoom(int percent) {
@@ -159,7 +163,7 @@ void CHelpBrowser::ZoomOutStep() {
   }
 }
 
-void CHelpBrowser::ApplyZoom() {
+bool CHelpBrowser::ApplyZoom() {
   const double factor = m_zoom / 100.0;
   QTextDocument* page = document();
   // Where the view was, as a share of the page, to keep it there when the text grows.
@@ -171,7 +175,11 @@ void CHelpBrowser::ApplyZoom() {
     base.setPointSizeF(base.pointSizeF() * factor);
   else
     base.setPixelSize(std::max(1, qRound(base.pixelSize() * factor)));
-  page->setDefaultFont(base);
+  bool changed = false;
+  if (page->defaultFont() != base) {
+    page->setDefaultFont(base);
+    changed = true;
+  }
 
   struct Change {
     int from;
@@ -187,14 +195,16 @@ void CHelpBrowser::ApplyZoom() {
       if (format.hasProperty(kPagePointSize) || format.hasProperty(QTextFormat::FontPointSize)) {
         const double own = format.hasProperty(kPagePointSize) ? format.doubleProperty(kPagePointSize)
                                                               : format.fontPointSize();
-        change.setProperty(kPagePointSize, own);
-        change.setFontPointSize(own * factor);
+        if (!format.hasProperty(kPagePointSize)) change.setProperty(kPagePointSize, own);
+        if (format.fontPointSize() != own * factor) change.setFontPointSize(own * factor);
       }
       if (format.hasProperty(kPagePixelSize) || format.hasProperty(QTextFormat::FontPixelSize)) {
         const int own = format.hasProperty(kPagePixelSize) ? format.intProperty(kPagePixelSize)
                                                            : format.intProperty(QTextFormat::FontPixelSize);
-        change.setProperty(kPagePixelSize, own);
-        change.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(own * factor)));
+        const int scaled = std::max(1, qRound(own * factor));
+        if (!format.hasProperty(kPagePixelSize)) change.setProperty(kPagePixelSize, own);
+        if (format.intProperty(QTextFormat::FontPixelSize) != scaled)
+          change.setProperty(QTextFormat::FontPixelSize, scaled);
       }
       if (change.propertyCount() > 0)
         changes.push_back({fragment.position(), fragment.position() + fragment.length(), change});
@@ -211,8 +221,10 @@ void CHelpBrowser::ApplyZoom() {
     cursor.endEditBlock();
     // The page is read-only: the zoom is no step the user could undo.
     page->clearUndoRedoStacks();
+    changed = true;
   }
-  if (range > 0) verticalScrollBar()->setValue(qRound(at * verticalScrollBar()->maximum()));
+  if (changed && range > 0) verticalScrollBar()->setValue(qRound(at * verticalScrollBar()->maximum()));
+  return changed;
 }
 
 void CHelpBrowser::wheelEvent(QWheelEvent* event) {
@@ -269,4 +281,34 @@ bool CHelpBrowser::FindText(const QString& text, bool backward) {
 
 void CHelpBrowser::ClearFindMarks() { setExtraSelections({}); }
 
-void CHelpBrowser::PrintPage(QPrinter& printer) const { document()->print(&printer); }
+void CHelpBrowser::PrintPage(QPrinter& printer) const {
+  // A copy at the page's own sizes, each in points: a size in pixels would be one of the
+  // printer's, far smaller than on the screen. Its images come from the files as the page's do.
+  std::unique_ptr<QTextDocument> copy(document()->clone(const_cast<CHelpBrowser*>(this)));
+  copy->setDefaultFont(font());
+  std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> changes;
+  for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      QTextCharFormat format = fragment.charFormat();
+      double points = 0;
+      if (format.hasProperty(QTextFormat::FontPixelSize))
+        points = (format.hasProperty(kPagePixelSize) ? format.intProperty(kPagePixelSize)
+                                                     : format.intProperty(QTextFormat::FontPixelSize)) *
+                 kPointsPerCssPixel;
+      else if (format.hasProperty(QTextFormat::FontPointSize))
+        points = format.hasProperty(kPagePointSize) ? format.doubleProperty(kPagePointSize) : format.fontPointSize();
+      if (points <= 0) continue;
+      format.clearProperty(QTextFormat::FontPixelSize);
+      format.setFontPointSize(points);
+      changes.push_back({{fragment.position(), fragment.position() + fragment.length()}, format});
+    }
+  }
+  QTextCursor cursor(copy.get());
+  for (const auto& [range, format] : changes) {
+    cursor.setPosition(range.first);
+    cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(format);
+  }
+  copy->print(&printer);
+}

@@ -60,7 +60,8 @@ class CHelpBrowser : public QTextBrowser {
 
  private:
   // Sets the document's fonts to the zoom: the default font and each size the page sets.
-  void ApplyZoom();
+  // False when they were set so already.
+  bool ApplyZoom();
   QString MissingPage(const QUrl& url) const;
 
   // Relative names in a page are meant relative to that page, the one loaded last.
