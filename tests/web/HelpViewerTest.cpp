@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
@@ -18,9 +20,13 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -164,6 +170,104 @@ TEST(HelpViewer, APartnerPageLinksIntoTheHelpFile) {
   ClickLink(*window.Browser(), QStringLiteral("index.htm"));
   EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "index.htm"));
   EXPECT_EQ(CurrentEntry(window), QStringLiteral("Welcome"));
+}
+
+// The viewer speaks the language of the help file, named by its suffix, else the desktop's:
+// menus, buttons, the contents and the find bar.
+TEST(HelpViewer, SpeaksTheLanguageOfTheHelpFile) {
+  struct Case {
+    std::uint16_t desktop;
+    const char* file;
+    std::uint16_t expected;
+  } cases[] = {
+      {kEnglish, "TESTde.chm::/IDH_INDEX.htm", kGerman},
+      {kGerman, "TESTen.chm::/IDH_INDEX.htm", kEnglish},
+      {kGerman, "missing.chm", kGerman},
+      {kEnglish, "missingNL.CHM", 5},
+      {kEnglish, "missingfr.chm", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedLanguage desktop(c.desktop);
+    CHelpViewerWindow window(Help(c.file));
+    ShowAndSettle(window);
+    EXPECT_EQ(ViewerLanguage(), c.expected);
+    auto text = [&c](ViewerTextId id) { return ViewerText(c.expected, id); };
+    EXPECT_EQ(window.ContentsTree()->headerItem()->text(0), text(ViewerTextId::Contents));
+    EXPECT_EQ(window.BackAction()->text(), text(ViewerTextId::Back));
+    EXPECT_EQ(window.PrintAction()->text(), text(ViewerTextId::Print));
+    QStringList menus;
+    for (const QAction* menu : window.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, QStringList({text(ViewerTextId::FileMenu), text(ViewerTextId::EditMenu),
+                                  text(ViewerTextId::ViewMenu), text(ViewerTextId::GoMenu)}));
+    QString fieldLabel;
+    for (const QLabel* label : window.FindBar()->findChildren<QLabel*>())
+      if (label->buddy() == window.FindBar()->Field()) fieldLabel = label->text();
+    EXPECT_EQ(fieldLabel, text(ViewerTextId::FindLabel));
+    EXPECT_EQ(window.FindBar()->NotFoundNote()->text(), text(ViewerTextId::NotFound));
+    if (c.expected == kGerman && window.HasHelpFile()) {
+      EXPECT_EQ(window.BackAction()->text(), QStringLiteral("&Zurück"));
+      EXPECT_EQ(window.ContentsTree()->headerItem()->text(0), QStringLiteral("Inhalt"));
+      window.FindAction()->trigger();
+      QTest::keyClicks(window.FindBar()->Field(), QStringLiteral("Demo"));
+      window.menuBar()->actions().at(1)->menu()->popup(window.menuBar()->mapToGlobal(QPoint(60, 20)));
+      QApplication::processEvents();
+      SaveScreenshot(window, "help-viewer-topic-DE");
+      window.menuBar()->actions().at(1)->menu()->grab().save(
+          QString::fromStdString(ScreenshotDir() + "/help-viewer-edit-menu-DE.png"));
+      window.menuBar()->actions().at(1)->menu()->close();
+    }
+  }
+}
+
+// Every language has every text, with the same placeholders as the English one, and the menus'
+// mnemonics are distinct within the menu bar and within each menu.
+TEST(HelpViewer, TheViewersTextsAreCompleteInEveryLanguage) {
+  const std::vector<std::vector<ViewerTextId>> menus = {
+      {ViewerTextId::FileMenu, ViewerTextId::EditMenu, ViewerTextId::ViewMenu, ViewerTextId::GoMenu},
+      {ViewerTextId::Print, ViewerTextId::Close},
+      {ViewerTextId::Copy, ViewerTextId::Find, ViewerTextId::FindNext, ViewerTextId::FindPrevious},
+      {ViewerTextId::ZoomIn, ViewerTextId::ZoomOut, ViewerTextId::ActualSize},
+      {ViewerTextId::Back, ViewerTextId::Forward, ViewerTextId::Home},
+  };
+  for (std::uint16_t language = 0; language < kViewerLanguageCount; ++language) {
+    SCOPED_TRACE(language);
+    for (int i = 0; i < static_cast<int>(ViewerTextId::Count); ++i) {
+      const auto id = static_cast<ViewerTextId>(i);
+      const QString text = ViewerText(language, id);
+      const QString english = ViewerText(kEnglish, id);
+      EXPECT_FALSE(text.trimmed().isEmpty()) << i;
+      EXPECT_EQ(text.count(QStringLiteral("%1")), english.count(QStringLiteral("%1"))) << i;
+      EXPECT_EQ(text.count(QLatin1Char('&')), english.count(QLatin1Char('&'))) << text.toStdString();
+      if (language != kEnglish && i != static_cast<int>(ViewerTextId::Title) && text == english &&
+          !(language == 4 && id == ViewerTextId::FileMenu))
+        ADD_FAILURE() << "untranslated: " << text.toStdString();
+    }
+    for (const auto& menu : menus) {
+      QString keys;
+      for (const ViewerTextId id : menu) {
+        const QString text = ViewerText(language, id);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << text.toStdString();
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+        keys += key;
+      }
+    }
+  }
+  EXPECT_EQ(ViewerText(static_cast<std::uint16_t>(9), ViewerTextId::Back), ViewerText(kEnglish, ViewerTextId::Back));
+}
+
+TEST(HelpViewer, TheLanguageOfAHelpFileIsTheCodeBeforeItsExtension) {
+  const struct {
+    const char* path;
+    int language;
+  } cases[] = {
+      {"/opt/p/BSU6en.chm", 0}, {"BSU6de.chm", 1},   {"/x/TESTFR.CHM", 2}, {"a/b/COFR6es.Chm", 3},
+      {"it.chm", 4},            {"channelBSU6nl.chm", 5}, {"BSU6.chm", -1},   {"BSU6xx.chm", -1},
+      {"BSU6de.htm", -1},       {"de/BSU6.chm", -1},  {".chm", -1},       {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HelpFileLanguage(QByteArray(c.path)), c.language) << c.path;
 }
 
 // A copy of the fixture help file cut short after size bytes (negative: that many bytes before
@@ -609,6 +713,72 @@ TEST(HelpViewer, TheToolOpensTheFileItsArgumentNamesWhateverTheName) {
     WaitExitCode(pid);
   }
   std::filesystem::remove_all(folder);
+}
+
+// What the tool prints and its exit code, run with only the environment given (nothing of the
+// test's own: no display, no platform named).
+struct ToolRun {
+  int exitCode = -1;
+  std::string output;
+  std::string errors;
+};
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+  ToolRun run;
+  const std::string errorFile = TestHome() + "/help-tool-errors.txt";
+  std::vector<std::string> argv{CORVELLA_HELP_TOOL};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> args;
+  std::vector<std::string> envCopy = environment;
+  envCopy.push_back("HOME=" + TestHome());
+  std::vector<char*> envp;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  for (std::string& entry : envCopy) envp.push_back(entry.data());
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  run.output = ReadToEnd(output[0]);
+  run.exitCode = WaitExitCode(pid);
+  QFile errors(QString::fromStdString(errorFile));
+  if (errors.open(QIODevice::ReadOnly)) run.errors = errors.readAll().toStdString();
+  return run;
+}
+
+// --help and --version need no display; without one the viewer says so in one line and ends
+// with exit code 1, also when the display named cannot be reached, never with a core dump.
+TEST(HelpViewer, TheToolAnswersWithoutADisplay) {
+  const std::string book = std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm";
+  ToolRun help = RunTool({"--help"}, {});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("usage: corvella-help FILE.chm"), std::string::npos) << help.output;
+  EXPECT_EQ(help.errors, "");
+  ToolRun version = RunTool({"--version"}, {});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("corvella-help ", 0), 0u) << version.output;
+  EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1);
+
+  ToolRun noDisplay = RunTool({book}, {});
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_EQ(noDisplay.output, "");
+  EXPECT_EQ(noDisplay.errors,
+            "corvella-help: no display to show the help on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+  // A display that is not there: Qt's platform plugin gives up, the viewer says so in one line.
+  ToolRun unreachable = RunTool({book}, {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"});
+  EXPECT_EQ(unreachable.exitCode, 1) << unreachable.errors;
+  EXPECT_EQ(unreachable.errors.rfind("corvella-help: cannot show a window: ", 0), 0u) << unreachable.errors;
+  EXPECT_EQ(std::count(unreachable.errors.begin(), unreachable.errors.end(), '\n'), 1) << unreachable.errors;
+  ToolRun noArgument = RunTool({}, {});
+  EXPECT_EQ(noArgument.exitCode, 2);
+  EXPECT_EQ(noArgument.errors.rfind("usage: corvella-help", 0), 0u) << noArgument.errors;
 }
 #endif
 

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,19 @@ bool IsSet(const char* name) {
 bool HasDisplay() { return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
 QtMessageHandler g_qtHandler = nullptr;
+// Until the application is up, Qt's messages wait here: when the platform plugin cannot start,
+// the viewer's one line is all that is said.
+bool g_starting = true;
+QStringList g_startMessages;
 
 // Qt ends the process on a fatal message (a platform plugin that cannot start) with an abort and
 // a core dump; the viewer ends with its one line instead.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (g_qtHandler != nullptr) g_qtHandler(type, context, message);
+    if (g_starting)
+      g_startMessages << qFormatLogMessage(type, context, message);
+    else if (g_qtHandler != nullptr)
+      g_qtHandler(type, context, message);
     return;
   }
   const QByteArray line = message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
@@ -83,6 +91,10 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("corvella-help"));
+  g_starting = false;
+  for (const QString& message : std::as_const(g_startMessages))
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  g_startMessages.clear();
   // Qt's own texts (the print dialog, the page's context menu) in the viewer's language.
   const std::uint16_t language = ViewerLanguageFor(ParseHelpArgument(argument).file);
   QTranslator qtTexts;
