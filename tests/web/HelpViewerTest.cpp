@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QApplication>
@@ -633,6 +634,54 @@ TEST(HelpViewer, ZoomScalesAllTextOfThePage) {
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(browser.viewport(), &wheel);
   EXPECT_EQ(browser.Zoom(), 110);
+}
+
+// For screen readers the page is a read-only document named after its title, its text readable
+// through the text interface, and its links are links that a press follows.
+TEST(HelpViewer, ThePageIsADocumentWithLinksForScreenReaders) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&browser);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->role(), QAccessible::Document);
+  EXPECT_TRUE(page->state().readOnly);
+  EXPECT_FALSE(page->state().editable);
+  EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Reference"));
+  QAccessibleTextInterface* text = page->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), browser.toPlainText().size());
+  EXPECT_EQ(text->text(0, text->characterCount()), browser.toPlainText());
+  EXPECT_EQ(text->text(0, 9), QStringLiteral("Reference"));
+  const QRect first = text->characterRect(0);
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_EQ(text->offsetAtPoint(first.center()), 0);
+
+  const struct {
+    const char* name;
+    const char* address;
+  } links[] = {{"Usage", "#usage"}, {"code table", "IDH_LAYOUT.htm#code"}, {"removed page", "IDH_REMOVED.htm"}};
+  ASSERT_EQ(page->childCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(links[i].name);
+    QAccessibleInterface* link = page->child(i);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_TRUE(link->state().linked);
+    EXPECT_EQ(link->text(QAccessible::Name), QString::fromUtf8(links[i].name));
+    EXPECT_EQ(link->text(QAccessible::Description), QString::fromUtf8(links[i].address));
+    EXPECT_EQ(link->parent(), page);
+    EXPECT_EQ(page->indexOfChild(link), i);
+    EXPECT_EQ(page->childAt(link->rect().center().x(), link->rect().center().y()), link);
+    ASSERT_NE(link->actionInterface(), nullptr);
+  }
+  // Pressing a link follows it; the new page has links of its own.
+  page->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REMOVED.htm"));
+  EXPECT_EQ(page->childCount(), 0);
+  EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Page not found"));
+  window.BackAction()->trigger();
+  EXPECT_EQ(page->childCount(), 3);
 }
 
 // Print writes the page shown; here to a PDF file, as the print dialog's "Print to File" does.

@@ -1,5 +1,6 @@
 #include "CHelpBrowser.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "CChmFile.h"
+#include "CHelpBrowserAccessible.h"
 #include "ViewerTexts.h"
 
 namespace {
@@ -55,6 +57,8 @@ QString WithStyleSheetTypes(const QString& html) {
 }  // namespace
 
 CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  static const bool accessibleInstalled = (QAccessible::installFactory(&CHelpBrowserAccessible::Create), true);
+  (void)accessibleInstalled;
   // Links are followed here: only pages of the open files are shown in the viewer itself.
   setOpenLinks(false);
   setOpenExternalLinks(false);
@@ -136,6 +140,13 @@ void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType typ
   QTextBrowser::doSetSource(name, type);
   // The zoom changes the page's layout: the place it opens at is found again after it.
   if (ApplyZoom() && !name.fragment().isEmpty()) scrollToAnchor(name.fragment());
+  // Screen readers hear of the new page: its title names the document, its links changed.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent links(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&links);
+  }
 }
 
 void CHelpBrowser::SetZoom(int percent) {
