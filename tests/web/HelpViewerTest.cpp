@@ -302,7 +302,7 @@ TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpenedOrIsDamaged) {
       {kEnglish, Help("book/toc.hhc").toStdString(), "Help", kCannotOpen},
       // Help files cut short: in the headers, in the directory, and in the pages' content.
       {kEnglish, TruncatedCopy("head-BSU6en.chm", 100), "Help", kDamaged},
-      {kEnglish, TruncatedCopy("half-BSU6en.chm", 4096), "Help", kDamaged},
+      {kEnglish, TruncatedCopy("directory-BSU6en.chm", 4096), "Help", kDamaged},
       {kEnglish, TruncatedCopy("tail-BSU6en.chm", -2000), "Help", kDamaged},
       // The file's language, German here, also for the message about it.
       {kEnglish, TruncatedCopy("BSU6de.chm", -2000), "Hilfe",
@@ -586,9 +586,20 @@ TEST(HelpViewer, FindsTextOnThePage) {
   QTest::keyClicks(bar.Field(), QStringLiteral("zz"));
   EXPECT_TRUE(bar.NotFoundNote()->isVisible());
   EXPECT_TRUE(browser.extraSelections().isEmpty());
+  QTest::keyClick(bar.Field(), Qt::Key_Backspace);
+  QTest::keyClick(bar.Field(), Qt::Key_Backspace);
+  EXPECT_FALSE(bar.NotFoundNote()->isVisible());
   QTest::keyClick(bar.Field(), Qt::Key_Escape);
   EXPECT_FALSE(bar.isVisible());
   EXPECT_TRUE(browser.hasFocus());
+  // F3 with the bar closed opens it at the next hit; Escape on the page closes it too.
+  QTest::keyClick(&browser, Qt::Key_F3);
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_EQ(browser.textCursor().selectedText().toLower(), QStringLiteral("usage"));
+  browser.setFocus();
+  QTest::keyClick(&browser, Qt::Key_Escape);
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_TRUE(browser.extraSelections().isEmpty());
 }
 
 // The zoom scales all text: text without a size, and text whose size the page's style sheet

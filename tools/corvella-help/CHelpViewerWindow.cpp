@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
@@ -63,6 +64,11 @@ CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent
   pageLayout->setSpacing(0);
   pageLayout->addWidget(m_browser, 1);
   pageLayout->addWidget(m_findBar);
+  // Escape closes the find bar wherever the focus is on the page's side.
+  auto* closeFind = new QShortcut(QKeySequence(Qt::Key_Escape), pageSide, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(closeFind, &QShortcut::activated, m_findBar, [this] {
+    if (m_findBar->isVisible()) m_findBar->Close();
+  });
   auto* splitter = new QSplitter;
   splitter->addWidget(m_contents);
   splitter->addWidget(pageSide);
