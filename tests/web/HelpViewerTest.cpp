@@ -2,17 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -20,6 +35,8 @@
 #include <vector>
 
 #include "CHelpBrowser.h"
+#include "CHelpFindBar.h"
+#include "ViewerTexts.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestEnvironment.h"
@@ -65,6 +82,7 @@ void SaveScreenshot(QWidget& window, const std::string& name) {
 }
 
 TEST(HelpViewer, ShowsTheTopicWithTheFilesStyleSheetImageAndContents) {
+  // The file is English: so is the viewer, whatever the desktop's language.
   for (const std::uint16_t language : {kEnglish, kGerman}) {
     SCOPED_TRACE(language);
     ScopedLanguage scoped(language);
@@ -82,14 +100,14 @@ TEST(HelpViewer, ShowsTheTopicWithTheFilesStyleSheetImageAndContents) {
     EXPECT_EQ(image.size(), QSize(48, 48));
 
     const QTreeWidget& tree = *window.ContentsTree();
-    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    ASSERT_EQ(tree.topLevelItemCount(), 4);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Welcome"));
     ASSERT_EQ(tree.topLevelItem(1)->childCount(), 1);
     EXPECT_EQ(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("Options & settings"));
     EXPECT_EQ(CurrentEntry(window), QStringLiteral("Using Bastion Suite"));
-    EXPECT_EQ(tree.headerItem()->text(0), language == kGerman ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
-    EXPECT_EQ(window.BackAction()->text(), language == kGerman ? QStringLiteral("&Zurück") : QStringLiteral("&Back"));
-    SaveScreenshot(window, language == kGerman ? "help-viewer-topic-DE" : "help-viewer-topic-EN");
+    EXPECT_EQ(tree.headerItem()->text(0), QStringLiteral("Contents"));
+    EXPECT_EQ(window.BackAction()->text(), QStringLiteral("&Back"));
+    if (language == kEnglish) SaveScreenshot(window, "help-viewer-topic-EN");
   }
 }
 
@@ -155,30 +173,154 @@ TEST(HelpViewer, APartnerPageLinksIntoTheHelpFile) {
   EXPECT_EQ(CurrentEntry(window), QStringLiteral("Welcome"));
 }
 
-TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpened) {
+// The viewer speaks the language of the help file, named by its suffix, else the desktop's:
+// menus, buttons, the contents and the find bar.
+TEST(HelpViewer, SpeaksTheLanguageOfTheHelpFile) {
   struct Case {
-    std::uint16_t language;
-    std::string argument;
+    std::uint16_t desktop;
+    const char* file;
+    std::uint16_t expected;
+  } cases[] = {
+      {kEnglish, "TESTde.chm::/IDH_INDEX.htm", kGerman},
+      {kGerman, "TESTen.chm::/IDH_INDEX.htm", kEnglish},
+      {kGerman, "missing.chm", kGerman},
+      {kEnglish, "missingNL.CHM", 5},
+      {kEnglish, "missingfr.chm", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedLanguage desktop(c.desktop);
+    CHelpViewerWindow window(Help(c.file));
+    ShowAndSettle(window);
+    EXPECT_EQ(ViewerLanguage(), c.expected);
+    auto text = [&c](ViewerTextId id) { return ViewerText(c.expected, id); };
+    EXPECT_EQ(window.ContentsTree()->headerItem()->text(0), text(ViewerTextId::Contents));
+    EXPECT_EQ(window.BackAction()->text(), text(ViewerTextId::Back));
+    EXPECT_EQ(window.PrintAction()->text(), text(ViewerTextId::Print));
+    QStringList menus;
+    for (const QAction* menu : window.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, QStringList({text(ViewerTextId::FileMenu), text(ViewerTextId::EditMenu),
+                                  text(ViewerTextId::ViewMenu), text(ViewerTextId::GoMenu)}));
+    QString fieldLabel;
+    for (const QLabel* label : window.FindBar()->findChildren<QLabel*>())
+      if (label->buddy() == window.FindBar()->Field()) fieldLabel = label->text();
+    EXPECT_EQ(fieldLabel, text(ViewerTextId::FindLabel));
+    EXPECT_EQ(window.FindBar()->NotFoundNote()->text(), text(ViewerTextId::NotFound));
+    if (c.expected == kGerman && window.HasHelpFile()) {
+      EXPECT_EQ(window.BackAction()->text(), QStringLiteral("&Zurück"));
+      EXPECT_EQ(window.ContentsTree()->headerItem()->text(0), QStringLiteral("Inhalt"));
+      window.FindAction()->trigger();
+      QTest::keyClicks(window.FindBar()->Field(), QStringLiteral("Demo"));
+      window.menuBar()->actions().at(1)->menu()->popup(window.menuBar()->mapToGlobal(QPoint(60, 20)));
+      QApplication::processEvents();
+      SaveScreenshot(window, "help-viewer-topic-DE");
+      window.menuBar()->actions().at(1)->menu()->grab().save(
+          QString::fromStdString(ScreenshotDir() + "/help-viewer-edit-menu-DE.png"));
+      window.menuBar()->actions().at(1)->menu()->close();
+    }
+  }
+}
+
+// Every language has every text, with the same placeholders as the English one, and the menus'
+// mnemonics are distinct within the menu bar and within each menu.
+TEST(HelpViewer, TheViewersTextsAreCompleteInEveryLanguage) {
+  const std::vector<std::vector<ViewerTextId>> menus = {
+      {ViewerTextId::FileMenu, ViewerTextId::EditMenu, ViewerTextId::ViewMenu, ViewerTextId::GoMenu},
+      {ViewerTextId::Print, ViewerTextId::Close},
+      {ViewerTextId::Copy, ViewerTextId::Find, ViewerTextId::FindNext, ViewerTextId::FindPrevious},
+      {ViewerTextId::ZoomIn, ViewerTextId::ZoomOut, ViewerTextId::ActualSize},
+      {ViewerTextId::Back, ViewerTextId::Forward, ViewerTextId::Home},
+  };
+  for (std::uint16_t language = 0; language < kViewerLanguageCount; ++language) {
+    SCOPED_TRACE(language);
+    for (int i = 0; i < static_cast<int>(ViewerTextId::Count); ++i) {
+      const auto id = static_cast<ViewerTextId>(i);
+      const QString text = ViewerText(language, id);
+      const QString english = ViewerText(kEnglish, id);
+      EXPECT_FALSE(text.trimmed().isEmpty()) << i;
+      EXPECT_EQ(text.count(QStringLiteral("%1")), english.count(QStringLiteral("%1"))) << i;
+      EXPECT_EQ(text.count(QLatin1Char('&')), english.count(QLatin1Char('&'))) << text.toStdString();
+      if (language != kEnglish && i != static_cast<int>(ViewerTextId::Title) && text == english &&
+          !(language == 4 && id == ViewerTextId::FileMenu))
+        ADD_FAILURE() << "untranslated: " << text.toStdString();
+    }
+    for (const auto& menu : menus) {
+      QString keys;
+      for (const ViewerTextId id : menu) {
+        const QString text = ViewerText(language, id);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << text.toStdString();
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+        keys += key;
+      }
+    }
+  }
+  EXPECT_EQ(ViewerText(static_cast<std::uint16_t>(9), ViewerTextId::Back), ViewerText(kEnglish, ViewerTextId::Back));
+}
+
+TEST(HelpViewer, TheLanguageOfAHelpFileIsTheCodeBeforeItsExtension) {
+  const struct {
+    const char* path;
+    int language;
+  } cases[] = {
+      {"/opt/p/BSU6en.chm", 0}, {"BSU6de.chm", 1},   {"/x/TESTFR.CHM", 2}, {"a/b/COFR6es.Chm", 3},
+      {"it.chm", 4},            {"channelBSU6nl.chm", 5}, {"BSU6.chm", -1},   {"BSU6xx.chm", -1},
+      {"BSU6de.htm", -1},       {"de/BSU6.chm", -1},  {".chm", -1},       {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HelpFileLanguage(QByteArray(c.path)), c.language) << c.path;
+}
+
+// A copy of the fixture help file cut short after size bytes (negative: that many bytes before
+// its end), made for the test.
+std::string TruncatedCopy(const std::string& name, qint64 size) {
+  const std::string folder = TestHome() + "/damaged-help";
+  std::filesystem::create_directories(folder);
+  QFile original(QString::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm"));
+  EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  const std::string path = folder + "/" + name;
+  QFile copy(QString::fromStdString(path));
+  EXPECT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  copy.write(bytes.left(size >= 0 ? size : bytes.size() + size));
+  return path;
+}
+
+TEST(HelpViewer, SaysSoWhenTheHelpFileCannotBeOpenedOrIsDamaged) {
+  const char* const kCannotOpen = "The help file %1 could not be opened.";
+  const char* const kDamaged = "The help file %1 is damaged and cannot be shown.";
+  struct Case {
+    std::uint16_t language;  // the desktop's
+    std::string path;
     const char* title;
     const char* message;
   } cases[] = {
-      {kEnglish, "missing.chm::/IDH_INDEX.htm", "Help", "The help file %1 could not be opened."},
-      {kGerman, "missing.chm", "Hilfe", "Die Hilfedatei %1 konnte nicht geöffnet werden."},
+      {kEnglish, Help("missing.chm::/IDH_INDEX.htm").toStdString(), "Help", kCannotOpen},
+      // A file name without a language code: the desktop's language.
+      {kGerman, Help("missing.chm").toStdString(), "Hilfe", "Die Hilfedatei %1 konnte nicht geöffnet werden."},
       // Something that is no help file at all.
-      {kEnglish, "book/toc.hhc", "Help", "The help file %1 could not be opened."},
+      {kEnglish, Help("book/toc.hhc").toStdString(), "Help", kCannotOpen},
+      // Help files cut short: in the headers, in the directory, and in the pages' content.
+      {kEnglish, TruncatedCopy("head-BSU6en.chm", 100), "Help", kDamaged},
+      {kEnglish, TruncatedCopy("directory-BSU6en.chm", 4096), "Help", kDamaged},
+      {kEnglish, TruncatedCopy("tail-BSU6en.chm", -2000), "Help", kDamaged},
+      // The file's language, German here, also for the message about it.
+      {kEnglish, TruncatedCopy("BSU6de.chm", -2000), "Hilfe",
+       "Die Hilfedatei %1 ist beschädigt und kann nicht angezeigt werden."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
+    SCOPED_TRACE(c.path);
     ScopedLanguage language(c.language);
-    CHelpViewerWindow window(Help(c.argument));
+    CHelpViewerWindow window(QByteArray::fromStdString(c.path));
     ShowAndSettle(window);
     EXPECT_FALSE(window.HasHelpFile());
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
-    const QString file = QString::fromUtf8(Help(c.argument)).section(QStringLiteral("::/"), 0, 0);
+    const QString file = QString::fromStdString(c.path).section(QStringLiteral("::/"), 0, 0);
     EXPECT_EQ(window.Browser()->toPlainText(), QString::fromUtf8(c.message).arg(file));
     EXPECT_FALSE(window.ContentsTree()->isVisible());
     EXPECT_FALSE(window.HomeAction()->isEnabled());
     if (c.language == kGerman) SaveScreenshot(window, "help-viewer-missing-file-DE");
+    if (c.message == kDamaged && c.path.find("tail") != std::string::npos) SaveScreenshot(window, "help-viewer-damaged-EN");
   }
 }
 
@@ -227,6 +369,366 @@ TEST(HelpViewer, OpensTheDemosHelpAtItsIndexInEachLanguage) {
   }
 }
 
+// The block whose text is text; invalid when the page has none.
+QTextBlock BlockOf(const CHelpBrowser& browser, const QString& text) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text() == text) return block;
+  return QTextBlock();
+}
+
+QTextBlock BlockStartingWith(const CHelpBrowser& browser, const QString& text) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text().startsWith(text)) return block;
+  return QTextBlock();
+}
+
+// Where the block starts, in pixels from the top of the view.
+double TopInView(const CHelpBrowser& browser, const QTextBlock& block) {
+  return browser.document()->documentLayout()->blockBoundingRect(block).top() - browser.verticalScrollBar()->value();
+}
+
+QTreeWidgetItem* EntryNamed(const CHelpViewerWindow& window, const QString& name) {
+  for (QTreeWidgetItemIterator it(window.ContentsTree()); *it != nullptr; ++it)
+    if ((*it)->text(0) == name) return *it;
+  ADD_FAILURE() << "no contents entry " << name.toStdString();
+  return nullptr;
+}
+
+void ClickEntry(CHelpViewerWindow& window, const QString& name) {
+  QTreeWidget& tree = *window.ContentsTree();
+  QTreeWidgetItem* entry = EntryNamed(window, name);
+  if (entry == nullptr) return;
+  tree.scrollToItem(entry);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(entry).center());
+}
+
+TEST(HelpViewer, APageTheFileLacksShowsPageNotFoundWithItsAddress) {
+  const QString notFound = QStringLiteral("Page not found\nThe page BSU6en.chm::/IDH_REMOVED.htm is not in the help file.");
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  // From a link in a page, and back.
+  ClickLink(browser, QStringLiteral("IDH_REMOVED.htm"));
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REMOVED.htm"));
+  EXPECT_TRUE(browser.ShowsMissingPage());
+  EXPECT_EQ(browser.toPlainText(), notFound);
+  SaveScreenshot(window, "help-viewer-page-not-found-EN");
+  window.BackAction()->trigger();
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm"));
+  EXPECT_FALSE(browser.ShowsMissingPage());
+  // From an entry of the contents.
+  ClickEntry(window, QStringLiteral("Removed page"));
+  EXPECT_EQ(browser.toPlainText(), notFound);
+  EXPECT_EQ(CurrentEntry(window), QStringLiteral("Removed page"));
+  ClickEntry(window, QStringLiteral("Support"));
+  EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Support from the maker")));
+
+  ScopedLanguage german(kGerman);
+  CHelpViewerWindow germanWindow(Help("TESTde.chm::/IDH_INDEX.htm"));
+  ShowAndSettle(germanWindow);
+  germanWindow.Browser()->FollowLink(QUrl(QStringLiteral("IDH_NOT_WRITTEN.htm")));
+  EXPECT_EQ(germanWindow.Browser()->toPlainText(),
+            QStringLiteral("Seite nicht gefunden\nDie Seite TESTde.chm::/IDH_NOT_WRITTEN.htm ist nicht in der Hilfedatei "
+                           "enthalten."));
+  SaveScreenshot(germanWindow, "help-viewer-page-not-found-DE");
+}
+
+TEST(HelpViewer, TheArrowKeysInTheContentsOpenTheEntryTheyReach) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_INDEX.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QTreeWidget& tree = *window.ContentsTree();
+  tree.setFocus();
+  QApplication::processEvents();
+  // The focus alone opens nothing.
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_INDEX.htm"));
+  const struct {
+    Qt::Key key;
+    const char* entry;
+    const char* page;
+  } steps[] = {
+      {Qt::Key_Down, "Options & settings", "IDH_OPTIONS.htm"},
+      {Qt::Key_Down, "Support", "IDH_SUPPORT.htm"},
+      {Qt::Key_Up, "Options & settings", "IDH_OPTIONS.htm"},
+      {Qt::Key_Home, "Welcome", "index.htm"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    QTest::keyClick(&tree, step.key);
+    EXPECT_EQ(CurrentEntry(window), QString::fromUtf8(step.entry));
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, step.page));
+  }
+  EXPECT_TRUE(tree.hasFocus());
+}
+
+// A topic or a link naming a place inside a page opens the page at that place: its block at the
+// top of the view.
+TEST(HelpViewer, APlaceInsideAPageOpensScrolledToIt) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm#usage"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QUrl usage = Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm");
+  usage.setFragment(QStringLiteral("usage"));
+  EXPECT_EQ(browser.source(), usage);
+  const QTextBlock heading = BlockOf(browser, QStringLiteral("Usage"));
+  ASSERT_TRUE(heading.isValid());
+  auto expectAtTop = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+    const double top = TopInView(browser, BlockOf(browser, QStringLiteral("Usage")));
+    EXPECT_GE(top, -1.0);
+    EXPECT_LT(top, 40.0);
+  };
+  expectAtTop("the argument");
+  SaveScreenshot(window, "help-viewer-anchor-EN");
+
+  // From the top of the page by its own link.
+  browser.verticalScrollBar()->setValue(0);
+  ClickLink(browser, QStringLiteral("#usage"));
+  expectAtTop("a link inside the page");
+  // By an entry of the contents, from another page.
+  window.HomeAction()->trigger();
+  ClickEntry(window, QStringLiteral("Usage"));
+  EXPECT_EQ(browser.source(), usage);
+  expectAtTop("a contents entry");
+  // A link into another page at a place.
+  browser.setSource(Page(CHelpBrowser::kBook, "IDH_REFERENCE.htm"));
+  ClickLink(browser, QStringLiteral("IDH_LAYOUT.htm#code"));
+  EXPECT_EQ(browser.source().fragment(), QStringLiteral("code"));
+  QApplication::processEvents();
+  // This page ends before its place could reach the top: the place is in view.
+  const double top = TopInView(browser, BlockOf(browser, QStringLiteral("Code")));
+  EXPECT_GE(top, 0.0);
+  EXPECT_LT(top, browser.viewport()->height() - 40);
+}
+
+TEST(HelpViewer, AStyleSheetLinkedWithoutItsTypeApplies) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  const QTextBlock plain = BlockStartingWith(*window.Browser(), QStringLiteral("Body text"));
+  ASSERT_TRUE(plain.isValid());
+  EXPECT_EQ(plain.begin().fragment().charFormat().foreground().color(), QColor(0x8b, 0x00, 0x00));
+  EXPECT_DOUBLE_EQ(plain.begin().fragment().charFormat().fontPointSize(), 10.0);
+}
+
+// Words are never broken, also in a table squeezed by a narrow window; a cell's text stays in
+// its column; <pre> and white-space: nowrap keep their lines.
+TEST(HelpViewer, WordsAndPreformattedLinesAreNeverBroken) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  window.resize(520, 600);
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QApplication::processEvents();
+  SaveScreenshot(window, "help-viewer-narrow-table-EN");
+  for (const char* word : {"TCustomBitBtn", "TCustomStaticText"}) {
+    SCOPED_TRACE(word);
+    const QTextBlock code = BlockOf(browser, QString::fromLatin1(word));
+    ASSERT_TRUE(code.isValid());
+    ASSERT_NE(code.layout(), nullptr);
+    EXPECT_EQ(code.layout()->lineCount(), 1);
+    // The text ends before the next column begins.
+    const QTextBlock unit = code.next();
+    const QRectF codeRect = browser.document()->documentLayout()->blockBoundingRect(code);
+    const QRectF unitRect = browser.document()->documentLayout()->blockBoundingRect(unit);
+    EXPECT_LE(codeRect.left() + code.layout()->lineAt(0).naturalTextWidth(), unitRect.left());
+  }
+  // The description still wraps at its words.
+  const QTextBlock description = BlockStartingWith(browser, QStringLiteral("A push button"));
+  ASSERT_TRUE(description.isValid());
+  EXPECT_GT(description.layout()->lineCount(), 1);
+
+  EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("    Button.Caption := 'Run';   { four spaces kept }")));
+  const QTextBlock pre = BlockStartingWith(browser, QStringLiteral("    Button.Caption"));
+  ASSERT_TRUE(pre.isValid());
+  EXPECT_EQ(pre.layout()->lineCount(), 1);
+  QTextBlock nowrap;
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    if (block.text().replace(QChar::Nbsp, QLatin1Char(' ')).startsWith(QStringLiteral("This line is kept"))) nowrap = block;
+  ASSERT_TRUE(nowrap.isValid());
+  EXPECT_EQ(nowrap.layout()->lineCount(), 1);
+}
+
+// Ctrl+F opens the find bar; typing finds the first hit, F3 the next, Shift+F3 the one before,
+// every hit marked; Escape closes the bar and removes the marks.
+TEST(HelpViewer, FindsTextOnThePage) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  CHelpFindBar& bar = *window.FindBar();
+  EXPECT_FALSE(bar.isVisible());
+  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(bar.isVisible());
+  EXPECT_TRUE(bar.Field()->hasFocus());
+  QTest::keyClicks(bar.Field(), QStringLiteral("usage"));
+  // "Usage" three times: the link, the heading and the paragraph after it.
+  std::vector<int> hits;
+  for (QTextCursor each = browser.document()->find(QStringLiteral("usage")); !each.isNull();
+       each = browser.document()->find(QStringLiteral("usage"), each))
+    hits.push_back(each.selectionStart());
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[0]);
+  EXPECT_EQ(browser.textCursor().selectedText(), QStringLiteral("Usage"));
+  EXPECT_EQ(browser.extraSelections().size(), 4);  // each hit, and the one found above them
+  QTest::keyClick(bar.Field(), Qt::Key_F3);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[1]);
+  // The hit found is in view.
+  const QRect found = browser.cursorRect(browser.textCursor());
+  EXPECT_TRUE(browser.viewport()->rect().contains(found)) << found.y();
+  SaveScreenshot(window, "help-viewer-find-EN");
+  QTest::keyClick(bar.Field(), Qt::Key_Return);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[2]);
+  QTest::keyClick(bar.Field(), Qt::Key_F3);  // round to the first
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[0]);
+  QTest::keyClick(bar.Field(), Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(browser.textCursor().selectionStart(), hits[2]);
+  EXPECT_FALSE(bar.NotFoundNote()->isVisible());
+
+  QTest::keyClicks(bar.Field(), QStringLiteral("zz"));
+  EXPECT_TRUE(bar.NotFoundNote()->isVisible());
+  EXPECT_TRUE(browser.extraSelections().isEmpty());
+  QTest::keyClick(bar.Field(), Qt::Key_Backspace);
+  QTest::keyClick(bar.Field(), Qt::Key_Backspace);
+  EXPECT_FALSE(bar.NotFoundNote()->isVisible());
+  QTest::keyClick(bar.Field(), Qt::Key_Escape);
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_TRUE(browser.hasFocus());
+  // F3 with the bar closed opens it at the next hit; Escape on the page closes it too.
+  QTest::keyClick(&browser, Qt::Key_F3);
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_EQ(browser.textCursor().selectedText().toLower(), QStringLiteral("usage"));
+  browser.setFocus();
+  QTest::keyClick(&browser, Qt::Key_Escape);
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_TRUE(browser.extraSelections().isEmpty());
+}
+
+// The zoom scales all text: text without a size, and text whose size the page's style sheet
+// sets in points or pixels. Ctrl+0 brings back the page's own size.
+TEST(HelpViewer, ZoomScalesAllTextOfThePage) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  auto lineHeight = [&](const QString& start) {
+    const QTextBlock block = BlockStartingWith(browser, start);
+    EXPECT_TRUE(block.isValid()) << start.toStdString();
+    return block.isValid() && block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).height() : 0.0;
+  };
+  const QStringList texts = {QStringLiteral("Body text"), QStringLiteral("Class"), QStringLiteral("A push button"),
+                             QStringLiteral("Layout")};
+  std::vector<double> before;
+  for (const QString& text : texts) before.push_back(lineHeight(text));
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 150);
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    EXPECT_GT(lineHeight(texts[i]), before[i] * 1.3);
+  }
+  SaveScreenshot(window, "help-viewer-zoom-150-EN");
+  // Zoom stays when another page opens, and applies to it.
+  ClickEntry(window, QStringLiteral("Using Bastion Suite"));
+  EXPECT_EQ(browser.Zoom(), 150);
+  ClickEntry(window, QStringLiteral("Layout"));
+  EXPECT_GT(lineHeight(texts[0]), before[0] * 1.3);
+
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 100);
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_DOUBLE_EQ(lineHeight(texts[i]), before[i]) << texts[i].toStdString();
+  QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(browser.Zoom(), 90);
+
+  // Ctrl and the wheel: one notch a step.
+  const QPoint at = browser.viewport()->rect().center();
+  QWheelEvent wheel(at, browser.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(browser.viewport(), &wheel);
+  EXPECT_EQ(browser.Zoom(), 110);
+}
+
+// For screen readers the page is a read-only document named after its title, its text readable
+// through the text interface, and its links are links that a press follows.
+TEST(HelpViewer, ThePageIsADocumentWithLinksForScreenReaders) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_REFERENCE.htm"));
+  ShowAndSettle(window);
+  CHelpBrowser& browser = *window.Browser();
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&browser);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->role(), QAccessible::Document);
+  EXPECT_TRUE(page->state().readOnly);
+  EXPECT_FALSE(page->state().editable);
+  EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Reference"));
+  QAccessibleTextInterface* text = page->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), browser.toPlainText().size());
+  EXPECT_EQ(text->text(0, text->characterCount()), browser.toPlainText());
+  EXPECT_EQ(text->text(0, 9), QStringLiteral("Reference"));
+  const QRect first = text->characterRect(0);
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_EQ(text->offsetAtPoint(first.center()), 0);
+
+  const struct {
+    const char* name;
+    const char* address;
+  } links[] = {{"Usage", "#usage"}, {"code table", "IDH_LAYOUT.htm#code"}, {"removed page", "IDH_REMOVED.htm"}};
+  ASSERT_EQ(page->childCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(links[i].name);
+    QAccessibleInterface* link = page->child(i);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_TRUE(link->state().linked);
+    EXPECT_EQ(link->text(QAccessible::Name), QString::fromUtf8(links[i].name));
+    EXPECT_EQ(link->text(QAccessible::Description), QString::fromUtf8(links[i].address));
+    EXPECT_EQ(link->parent(), page);
+    EXPECT_EQ(page->indexOfChild(link), i);
+    EXPECT_EQ(page->childAt(link->rect().center().x(), link->rect().center().y()), link);
+    ASSERT_NE(link->actionInterface(), nullptr);
+  }
+  // Pressing a link follows it; the new page has links of its own.
+  page->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_REMOVED.htm"));
+  EXPECT_EQ(page->childCount(), 0);
+  EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Page not found"));
+  window.BackAction()->trigger();
+  EXPECT_EQ(page->childCount(), 3);
+}
+
+// Print writes the page shown; here to a PDF file, as the print dialog's "Print to File" does.
+TEST(HelpViewer, PrintsThePageToAPdfFile) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_LAYOUT.htm"));
+  ShowAndSettle(window);
+  EXPECT_TRUE(window.PrintAction()->isEnabled());
+  const QString pdf = QString::fromStdString(ScreenshotDir() + "/help-viewer-print-EN.pdf");
+  QFile::remove(pdf);
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    window.PrintTo(printer);
+  }
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_GT(bytes.size(), 2000);
+  // Where poppler's renderer is at hand, the first page shows ink, not a blank sheet.
+  if (QFile::exists(QStringLiteral("/usr/bin/pdftoppm"))) {
+    const std::string prefix = ScreenshotDir() + "/help-viewer-print-EN";
+    const pid_t pid = StartProgram({"/usr/bin/pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile",
+                                    pdf.toStdString(), prefix},
+                                   {}, nullptr);
+    ASSERT_EQ(WaitExitCode(pid), 0);
+    const QImage page(QString::fromStdString(prefix + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 500);
+  }
+}
+
 #ifdef CORVELLA_HELP_TOOL
 // True once the process holds the file open (the viewer keeps its help file open while it
 // shows it); false when the process ends first or the time runs out.
@@ -271,6 +773,72 @@ TEST(HelpViewer, TheToolOpensTheFileItsArgumentNamesWhateverTheName) {
     WaitExitCode(pid);
   }
   std::filesystem::remove_all(folder);
+}
+
+// What the tool prints and its exit code, run with only the environment given (nothing of the
+// test's own: no display, no platform named).
+struct ToolRun {
+  int exitCode = -1;
+  std::string output;
+  std::string errors;
+};
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+  ToolRun run;
+  const std::string errorFile = TestHome() + "/help-tool-errors.txt";
+  std::vector<std::string> argv{CORVELLA_HELP_TOOL};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> args;
+  std::vector<std::string> envCopy = environment;
+  envCopy.push_back("HOME=" + TestHome());
+  std::vector<char*> envp;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  for (std::string& entry : envCopy) envp.push_back(entry.data());
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  run.output = ReadToEnd(output[0]);
+  run.exitCode = WaitExitCode(pid);
+  QFile errors(QString::fromStdString(errorFile));
+  if (errors.open(QIODevice::ReadOnly)) run.errors = errors.readAll().toStdString();
+  return run;
+}
+
+// --help and --version need no display; without one the viewer says so in one line and ends
+// with exit code 1, also when the display named cannot be reached, never with a core dump.
+TEST(HelpViewer, TheToolAnswersWithoutADisplay) {
+  const std::string book = std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm";
+  ToolRun help = RunTool({"--help"}, {});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("usage: corvella-help FILE.chm"), std::string::npos) << help.output;
+  EXPECT_EQ(help.errors, "");
+  ToolRun version = RunTool({"--version"}, {});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("corvella-help ", 0), 0u) << version.output;
+  EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1);
+
+  ToolRun noDisplay = RunTool({book}, {});
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_EQ(noDisplay.output, "");
+  EXPECT_EQ(noDisplay.errors,
+            "corvella-help: no display to show the help on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+  // A display that is not there: Qt's platform plugin gives up, the viewer says so in one line.
+  ToolRun unreachable = RunTool({book}, {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"});
+  EXPECT_EQ(unreachable.exitCode, 1) << unreachable.errors;
+  EXPECT_EQ(unreachable.errors.rfind("corvella-help: cannot show a window: ", 0), 0u) << unreachable.errors;
+  EXPECT_EQ(std::count(unreachable.errors.begin(), unreachable.errors.end(), '\n'), 1) << unreachable.errors;
+  ToolRun noArgument = RunTool({}, {});
+  EXPECT_EQ(noArgument.exitCode, 2);
+  EXPECT_EQ(noArgument.errors.rfind("usage: corvella-help", 0), 0u) << noArgument.errors;
 }
 #endif
 

@@ -11,10 +11,13 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "CHelpBrowser.h"
+#include "CHelpViewerWindow.h"
 #include "CSkinSampleDialog.h"
 #include "ControlsPage.h"
 #include "DemoContent.h"
 #include "DemoSplash.h"
+#include "HelpLauncher.h"
 #include "ProgressRuns.h"
 #include "StandardContext.h"
 #include "UpdateCheck.h"
@@ -201,6 +204,18 @@ void OpenHelpMissing(HWND owner) {
   Corvella_Help(context.Get(), "IDH_INDEX", &product);
 }
 
+// The help viewer on a page its help file lacks, as a link to a page not yet written shows it:
+// the demo's help in the dialogs' language (English where the demo has no help in it). The
+// viewer's window is opened here, in the demo's process, so that the gallery can picture it.
+void OpenHelpPageNotFound(HWND) {
+  const CStr file = FindHelpFile(GetModuleDir(), "TEST", GetCurrentLanguage());
+  CHelpViewerWindow viewer(QByteArray(static_cast<const char*>(file)) + "::/IDH_INDEX.htm");
+  viewer.Browser()->FollowLink(QUrl(QStringLiteral("IDH_NOT_WRITTEN.htm")));
+  viewer.setWindowModality(Qt::ApplicationModal);
+  viewer.show();
+  while (viewer.isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The diagnostics dialog as a product opens it; its Send hands the report to the demo's own
 // mail opener (DemoMail.h) unless a mail opener is configured.
 void OpenDiagnostics(HWND) { Corvella_Diags(); }
@@ -298,6 +313,7 @@ const std::vector<GalleryEntry>& GalleryEntries() {
       {"start-options", &OpenStartOptions},
       {"update-check", &OpenUpdateCheck},
       {"help-missing", &OpenHelpMissing},
+      {"help-page-not-found", &OpenHelpPageNotFound},
       {"diagnostics", &OpenDiagnostics},
       {"about", &OpenAbout},
       {"about-without-buttons", &OpenAboutWithoutButtons},

@@ -2,6 +2,8 @@
 
 #include <chm_lib.h>
 
+#include <QFile>
+
 
 namespace {
 
@@ -31,6 +33,13 @@ int CollectFirstHtmlPage(chmFile*, chmUnitInfo* info, void* context) {
   return CHM_ENUMERATOR_CONTINUE;
 }
 
+// A file that begins as a compiled help file does ("ITSF"), whether or not the rest holds.
+bool StartsLikeHelpFile(const QByteArray& path) {
+  QFile file(QFile::decodeName(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return file.read(4) == QByteArrayLiteral("ITSF");
+}
+
 }  // namespace
 
 QString HelpFilePath(const QString& page) {
@@ -40,14 +49,35 @@ QString HelpFilePath(const QString& page) {
   return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
 }
 
-std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path) {
+std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path, Failure* failure) {
+  Failure ignored;
+  Failure& why = failure != nullptr ? *failure : ignored;
+  why = Failure::Unreadable;
   if (path.isEmpty()) return nullptr;
   chmFile* file = chm_open(path.constData());
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    if (StartsLikeHelpFile(path)) why = Failure::Damaged;
+    return nullptr;
+  }
   std::unique_ptr<CChmFile> help(new CChmFile(file));
-  if (const auto system = help->Read(QStringLiteral("/#SYSTEM"))) help->m_system = ParseHelpFileSystem(*system);
-  if (!help->m_system.contentsFile.isEmpty()) {
-    if (const auto sitemap = help->Read(help->m_system.contentsFile)) help->m_contents = ParseSitemap(*sitemap);
+  help->m_fileName = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+  // An object the directory names that cannot be read means the file is cut short or broken.
+  const QString system = QStringLiteral("/#SYSTEM");
+  if (help->Contains(system)) {
+    const auto systemBytes = help->Read(system);
+    if (!systemBytes) {
+      why = Failure::Damaged;
+      return nullptr;
+    }
+    help->m_system = ParseHelpFileSystem(*systemBytes);
+  }
+  if (!help->m_system.contentsFile.isEmpty() && help->Contains(help->m_system.contentsFile)) {
+    const auto sitemap = help->Read(help->m_system.contentsFile);
+    if (!sitemap) {
+      why = Failure::Damaged;
+      return nullptr;
+    }
+    help->m_contents = ParseSitemap(*sitemap);
   }
   return help;
 }

@@ -14,8 +14,13 @@ struct chmFile;
 
 class CChmFile {
  public:
-  // The help file at path; null when it does not exist or is no compiled HTML help file.
-  static std::unique_ptr<CChmFile> Open(const QByteArray& path);
+  // Why a help file could not be opened.
+  enum class Failure {
+    Unreadable,  // missing, unreadable, or no compiled HTML help file at all
+    Damaged,     // a compiled HTML help file whose headers, directory or content are cut short or broken
+  };
+  // The help file at path; null, and failure set when given, when it cannot be opened.
+  static std::unique_ptr<CChmFile> Open(const QByteArray& path, Failure* failure = nullptr);
   ~CChmFile();
   CChmFile(const CChmFile&) = delete;
   CChmFile& operator=(const CChmFile&) = delete;
@@ -26,6 +31,8 @@ class CChmFile {
   // The page's bytes; nothing when it is missing, unreadable or larger than 64 MiB.
   std::optional<QByteArray> Read(const QString& page) const;
 
+  // The file's name without its folder, as the file system spells it.
+  const QString& FileName() const { return m_fileName; }
   // The file's title; empty when it names none.
   const QString& Title() const { return m_system.title; }
   // The table of contents; empty when the file has none.
@@ -39,6 +46,7 @@ class CChmFile {
   explicit CChmFile(chmFile* file);
 
   chmFile* m_file;
+  QString m_fileName;
   HelpFileSystem m_system;
   std::vector<ContentsEntry> m_contents;
 };
