@@ -1,0 +1,21 @@
+#include "DemoPrograms.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "HandOffProgram.h"
+#include "corvella/SystemInfo.h"
+#include "platform/DetachedProcess.h"
+
+void UseProgramBesideDemo(const HandOffSetting& setting, std::initializer_list<const char*> paths) {
+  if (!ConfiguredProgram(setting).IsEmpty()) return;
+  const CStr folder = GetExeDir();
+  if (folder.IsEmpty()) return;
+  for (const char* path : paths) {
+    const std::string candidate = std::string(static_cast<const char*>(folder)) + path;
+    if (!FindExecutable(candidate).empty()) {
+      setenv(setting.variable, candidate.c_str(), 1);
+      return;
+    }
+  }
+}
