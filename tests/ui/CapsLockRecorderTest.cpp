@@ -1,0 +1,116 @@
+#include "platform/ui/CCapsLockRecorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "platform/ui/KeyboardState.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateWaylandCompositor.h"
+
+namespace {
+
+constexpr quint32 kLock = CCapsLockRecorder::kLockModifier;
+constexpr quint32 kShift = 0x1;
+
+struct KeyStep {
+  QEvent::Type type;
+  int key;
+  quint32 modifiers;
+  bool repeat = false;
+};
+
+constexpr KeyStep Press(int key, quint32 modifiers, bool repeat = false) {
+  return {QEvent::KeyPress, key, modifiers, repeat};
+}
+constexpr KeyStep Release(int key, quint32 modifiers) { return {QEvent::KeyRelease, key, modifiers}; }
+
+void ExpectState(const CapsLockState& state, const CapsLockState& expected) {
+  EXPECT_EQ(state.known, expected.known);
+  EXPECT_EQ(state.locked, expected.locked);
+  EXPECT_EQ(state.held, expected.held);
+}
+
+// Each key event carries the modifiers as the compositor last sent them: before the key's own
+// press or release took effect.
+TEST(CapsLockRecorder, KeyEventsGiveTheState) {
+  const int caps = Qt::Key_CapsLock;
+  struct Case {
+    const char* name;
+    std::vector<KeyStep> steps;
+    CapsLockState expected;
+  } cases[] = {
+      {"no key yet", {}, {false, false, false}},
+      {"key with the lock on", {Press(Qt::Key_A, kLock)}, {true, true, false}},
+      {"key with the lock off", {Press(Qt::Key_A, 0), Release(Qt::Key_A, 0)}, {true, false, false}},
+      {"shift alone is no lock", {Press(Qt::Key_A, kShift)}, {true, false, false}},
+      {"caps down from off", {Press(caps, 0)}, {true, false, true}},
+      {"caps switched on", {Press(caps, 0), Release(caps, kLock)}, {true, true, false}},
+      {"caps switched off", {Press(Qt::Key_A, kLock), Press(caps, kLock), Release(caps, kLock)}, {true, false, false}},
+      // One event reaches the window and the widgets it passes through: it counts once.
+      {"the same events twice", {Press(caps, 0), Press(caps, 0), Release(caps, kLock), Release(caps, kLock)},
+       {true, true, false}},
+      {"caps repeating while held", {Press(caps, 0), Press(caps, kLock, true)}, {true, false, true}},
+      {"key while caps is held", {Press(caps, 0), Press(Qt::Key_A, kLock)}, {true, false, true}},
+      // The release went to another window: no Lock bit at all means nothing is held.
+      {"key after a release not seen", {Press(caps, 0), Press(Qt::Key_A, 0)}, {true, false, false}},
+      {"release without a press", {Release(caps, kLock)}, {false, false, false}},
+      {"other event types", {{QEvent::ShortcutOverride, Qt::Key_A, kLock}}, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCapsLockRecorder recorder;
+    for (const KeyStep& step : c.steps) recorder.Record(step.type, step.key, step.repeat, step.modifiers);
+    ExpectState(recorder.State(), c.expected);
+  }
+}
+
+// The application records from its first event on, with no call of its own; only a Wayland
+// application answers from the record, so the offscreen platform still does not know.
+TEST(CapsLockRecorder, TheApplicationRecordsItsKeyEvents) {
+  CCapsLockRecorder* recorder = CCapsLockRecorder::ForApplication();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(CCapsLockRecorder::ForApplication(), recorder);
+  QLineEdit field;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier, 0, 0, 0);
+  QApplication::sendEvent(&field, &press);
+  ExpectState(recorder->State(), {true, false, true});
+  // Leaving the application lets go of a held key; the lock stays as it was.
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+  QApplication::sendEvent(qApp, &inactive);
+  ExpectState(recorder->State(), {true, false, false});
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 0, 0, kLock, QStringLiteral("A"));
+  QApplication::sendEvent(&field, &key);
+  ExpectState(recorder->State(), {true, true, false});
+  EXPECT_FALSE(QueryCapsLockState().known);
+}
+
+TEST(CapsLockRecorder, WaylandApplicationAnswersFromItsKeys) {
+  if (access(PrivateWaylandCompositor::kProgram, X_OK) != 0)
+    GTEST_SKIP() << "the Wayland platform needs weston (scripts/packages.txt installs it)";
+  PrivateWaylandCompositor compositor;
+  ASSERT_TRUE(compositor.Ready()) << "weston did not start";
+  int output = -1;
+  const pid_t probe = StartProgram({CORVELLA_CAPS_LOCK_PROBE}, compositor.ClientEnvironment(), &output);
+  const std::string lines = ReadToEnd(output);
+  ASSERT_EQ(WaitExitCode(probe), 0) << lines;
+  // The recorder is in place as soon as the application is; the state is unknown until the
+  // first key, and from then on what the keys carried, the Caps Lock key's own release included.
+  EXPECT_EQ(lines,
+            "wayland\n"
+            "recorders 1\n"
+            "shown 0\n"
+            "locked-key 1\n"
+            "caps-down 8001\n"
+            "caps-up 0\n"
+            "plain-key 0\n"
+            "caps-on 1\n"
+            "shifted-key 1\n");
+}
+
+}  // namespace
