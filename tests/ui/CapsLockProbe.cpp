@@ -17,9 +17,10 @@
 
 #ifdef CORVELLA_SANITIZE
 // Qt's platform code opens the session bus; libdbus keeps a buffer of its own until the process
-// ends, which the leak checker would report as this program's.
+// ends, and the Wayland platform leaves some of its protocol objects to the end of the process:
+// the leak checker would report both as this program's.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
+  return "leak:libdbus-1.so\nleak:libwayland-client.so\n";
 }
 #endif
 
