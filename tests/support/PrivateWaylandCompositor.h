@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -30,7 +29,7 @@ class PrivateWaylandCompositor {
                          {"XDG_RUNTIME_DIR=" + m_runtime}, nullptr, "/dev/null");
     if (m_pid <= 0) return;
     // The socket is made before the compositor serves it; a client that connects early waits.
-    const std::string socket = m_runtime + "/" + kSocket;
+    const std::string socket = SocketPath();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     struct stat info {};
     while (stat(socket.c_str(), &info) != 0) {
@@ -51,10 +50,9 @@ class PrivateWaylandCompositor {
   PrivateWaylandCompositor& operator=(const PrivateWaylandCompositor&) = delete;
 
   bool Ready() const { return m_ready; }
-  // What a client needs in its environment to reach this compositor on the Wayland platform.
-  std::vector<std::string> ClientEnvironment() const {
-    return {"XDG_RUNTIME_DIR=" + m_runtime, std::string("WAYLAND_DISPLAY=") + kSocket, "QT_QPA_PLATFORM=wayland"};
-  }
+  // The compositor's socket by its full path, which a client may take as WAYLAND_DISPLAY
+  // whatever its own runtime folder.
+  std::string SocketPath() const { return m_runtime + "/" + kSocket; }
 
  private:
   pid_t m_pid = -1;

@@ -1,17 +1,16 @@
 #include "platform/ui/CCapsLockRecorder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include "platform/ui/KeyboardState.h"
-#include "support/ChildProcess.h"
-#include "support/PrivateWaylandCompositor.h"
+#include "support/WaylandRerun.h"
 
 namespace {
 
@@ -90,27 +89,44 @@ TEST(CapsLockRecorder, TheApplicationRecordsItsKeyEvents) {
   EXPECT_FALSE(QueryCapsLockState().known);
 }
 
+void Send(QWidget& field, const KeyStep& step) {
+  QKeyEvent event(step.type, step.key, Qt::NoModifier, 0, 0, step.modifiers, QString(), step.repeat);
+  QApplication::sendEvent(&field, &event);
+}
+
+// On the Wayland platform the keyboard state is what the keys carried: unknown until the first,
+// the Caps Lock key's own release included. (Weston's headless seat has no keyboard, so the
+// test hands the window the key events the platform makes of the compositor's keys.)
 TEST(CapsLockRecorder, WaylandApplicationAnswersFromItsKeys) {
-  if (access(PrivateWaylandCompositor::kProgram, X_OK) != 0)
-    GTEST_SKIP() << "the Wayland platform needs weston (scripts/packages.txt installs it)";
-  PrivateWaylandCompositor compositor;
-  ASSERT_TRUE(compositor.Ready()) << "weston did not start";
-  int output = -1;
-  const pid_t probe = StartProgram({CORVELLA_CAPS_LOCK_PROBE}, compositor.ClientEnvironment(), &output);
-  const std::string lines = ReadToEnd(output);
-  ASSERT_EQ(WaitExitCode(probe), 0) << lines;
-  // The recorder is in place as soon as the application is; the state is unknown until the
-  // first key, and from then on what the keys carried, the Caps Lock key's own release included.
-  EXPECT_EQ(lines,
-            "wayland\n"
-            "recorders 1\n"
-            "shown 0\n"
-            "locked-key 1\n"
-            "caps-down 8001\n"
-            "caps-up 0\n"
-            "plain-key 0\n"
-            "caps-on 1\n"
-            "shifted-key 1\n");
+  if (!WestonInstalled()) GTEST_SKIP() << "the Wayland platform needs weston (scripts/packages.txt installs it)";
+  if (RunsOnWayland()) return;
+  // In place as soon as the application is, before the library was asked anything.
+  int recorders = 0;
+  for (QObject* child : qApp->children()) recorders += dynamic_cast<CCapsLockRecorder*>(child) != nullptr;
+  EXPECT_EQ(recorders, 1);
+  QLineEdit field;
+  field.resize(240, 30);
+  field.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&field, 10000));
+  EXPECT_FALSE(QueryCapsLockState().known);
+  const int caps = Qt::Key_CapsLock;
+  struct Step {
+    const char* name;
+    std::vector<KeyStep> keys;
+    int bits;
+  } steps[] = {
+      {"first key, the lock on", {Press(Qt::Key_A, kLock), Release(Qt::Key_A, kLock)}, 0x0001},
+      {"caps down to switch it off", {Press(caps, kLock)}, 0x8001},
+      {"caps up", {Release(caps, kLock)}, 0},
+      {"plain key", {Press(Qt::Key_B, 0), Release(Qt::Key_B, 0)}, 0},
+      {"caps pressed to switch it on", {Press(caps, 0), Release(caps, kLock)}, 0x0001},
+      {"shift over the lock", {Press(Qt::Key_C, kLock | kShift)}, 0x0001},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (const KeyStep& key : step.keys) Send(field, key);
+    EXPECT_EQ(GetCapsLockKeyState(), step.bits);
+  }
 }
 
 }  // namespace
