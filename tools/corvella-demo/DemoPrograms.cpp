@@ -1,6 +1,7 @@
 #include "DemoPrograms.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "HandOffProgram.h"
@@ -12,7 +13,9 @@ void UseProgramBesideDemo(const HandOffSetting& setting, std::initializer_list<c
   const CStr folder = GetExeDir();
   if (folder.IsEmpty()) return;
   for (const char* path : paths) {
-    const std::string candidate = std::string(static_cast<const char*>(folder)) + path;
+    // "<prefix>/lib/corvella-help" rather than "<prefix>/bin/../lib/corvella-help".
+    const std::string candidate =
+        (std::filesystem::path(static_cast<const char*>(folder)) / path).lexically_normal().string();
     if (!FindExecutable(candidate).empty()) {
       setenv(setting.variable, candidate.c_str(), 1);
       return;
