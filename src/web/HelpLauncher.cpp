@@ -1,5 +1,6 @@
 #include "HelpLauncher.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "corvella/StandardDialogs.h"
 #include "corvella/SystemInfo.h"
 #include "foundation/ExportGuard.h"
+
+#if !defined(CORVELLA_BIN_TO_DATA)
+#error "CORVELLA_BIN_TO_DATA must be defined by the build"
+#endif
 
 namespace {
 
@@ -62,6 +67,14 @@ CStr FindHelpFile(const char* folder, const char* baseName, std::uint16_t langua
   return found;
 }
 
+CStr ProgramHelpFolder() {
+  const CStr folder = GetExeDir();
+  if (folder.IsEmpty()) return CStr("");
+  const CStr joined = folder + CORVELLA_BIN_TO_DATA + "/" + GetExeFile() + "/help/";
+  // The viewer is handed a plain path: "<prefix>/share/...", not "<prefix>/bin/../share/...".
+  return CStr(std::filesystem::path(static_cast<const char*>(joined)).lexically_normal().c_str());
+}
+
 std::uint16_t HelpLanguage(const CProductContext& product) {
   return product.m_pConfig != nullptr ? product.m_pConfig->GetLanguage() : GetCurrentLanguage();
 }
@@ -97,8 +110,10 @@ void Corvella_Help(CUIContext* context, const char* helpKey, CProductContext* pr
   CallGuardedVoid([&] {
     if (product == nullptr) return;
     CUIContext ui = context != nullptr ? *context : CUIContext();
-    const HelpFiles files =
-        LocateHelpFiles(GetModuleDir(), product->m_strProductID, helpKey, HelpLanguage(*product));
+    const std::uint16_t language = HelpLanguage(*product);
+    HelpFiles files = LocateHelpFiles(GetModuleDir(), product->m_strProductID, helpKey, language);
+    if (files.helpFile.IsEmpty())
+      files = LocateHelpFiles(ProgramHelpFolder(), product->m_strProductID, helpKey, language);
     // A viewer that cannot be started shows no help either, so the user hears of it the same
     // way rather than seeing F1 do nothing.
     if (files.helpFile.IsEmpty() || !LaunchHelp(ui.m_hOwner, files.helpFile, files.partnerFile, helpKey))

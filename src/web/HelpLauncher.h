@@ -1,6 +1,7 @@
 // Finding a product's help file and starting the help viewer on one of its topics.
 //
-// Help files lie in one folder (the library's own) and are named after a base name (the product
+// Help files lie in the library's own folder, or, installed as a program's data, in the help
+// folder of the running program (ProgramHelpFolder); they are named after a base name (the product
 // ID, or "channel" and the product ID for the partner file that may hold the support topic), a
 // language code and ".chm": BSU6DE.chm, BSU6en.chm. The viewer is the help viewer setting of
 // HandOffProgram.h; it receives one argument, the help file followed by the page to show:
@@ -27,6 +28,11 @@ inline constexpr int kHelpFileErrorString = 9401;
 // way; an exact match wins. Empty when folder is not a folder, baseName is empty, or no file
 // exists.
 CStr FindHelpFile(const char* folder, const char* baseName, std::uint16_t language);
+
+// The data folder of the running program's help, "<prefix>/share/<program>/help/" for
+// "<prefix>/bin/<program>" (DATADIR seen from BINDIR); where a product installs its help files
+// when they are not beside the library. Empty when the program's path is not known.
+CStr ProgramHelpFolder();
 
 // The help language of a product: its stored language when it has a settings store, else the
 // calling thread's language.

@@ -3,6 +3,8 @@
 // state's test setting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -15,11 +17,13 @@
 #include "corvella/Passwords.h"
 #include "corvella/Resources.h"
 #include "dialogs/DialogChecks.h"
+#include "platform/ui/CCapsLockRecorder.h"
 #include "platform/ui/KeyboardState.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedLanguage.h"
+#include "support/WaylandRerun.h"
 #include "platform/ui/WinDefs.h"
 
 namespace {
@@ -261,6 +265,42 @@ TEST_F(PasswordDialogsTest, LookFinishedInEveryLanguageWithTheWarning) {
     Corvella_SetPasswordDlg(nullptr, nullptr);
     EXPECT_TRUE(driver.Finished());
   }
+}
+
+// One key event into the field as the Wayland platform makes it from the compositor's key: the
+// native modifiers are the compositor's latest.
+void WaylandKey(DriverWindow& w, int field, QEvent::Type type, int key, quint32 nativeModifiers) {
+  QKeyEvent event(type, key, Qt::NoModifier, 0, 0, nativeModifiers);
+  QApplication::sendEvent(w.Control(field), &event);
+}
+
+// Wayland gives no way to ask for the keyboard: the warning shows from the first key that comes
+// with the lock on, and goes once Caps Lock is switched off, with no further key.
+TEST(PasswordDialogsOnWayland, CapsLockWarningFollowsTheKeys) {
+  if (!WestonInstalled()) GTEST_SKIP() << "the Wayland platform needs weston (scripts/packages.txt installs it)";
+  if (RunsOnWayland()) return;
+  constexpr int kIcon = 2047;
+  constexpr int kText = 2048;
+  constexpr quint32 kLock = CCapsLockRecorder::kLockModifier;
+  DialogDriver driver;
+  driver.WaitForModal(DialogOf(kGetTemplate))
+      .Do([](DriverWindow& w) {
+        EXPECT_FALSE(w.Visible(kIcon)) << "no key yet: the state is unknown";
+        EXPECT_FALSE(w.Visible(kText));
+        WaylandKey(w, kGetField, QEvent::KeyPress, Qt::Key_A, kLock);
+      })
+      .WaitUntil([](DriverWindow& w) { return w.Visible(kIcon) && w.Visible(kText); }, "the warning after the first key")
+      .Do([](DriverWindow& w) {
+        WaylandKey(w, kGetField, QEvent::KeyRelease, Qt::Key_A, kLock);
+        WaylandKey(w, kGetField, QEvent::KeyPress, Qt::Key_CapsLock, kLock);
+        WaylandKey(w, kGetField, QEvent::KeyRelease, Qt::Key_CapsLock, kLock);
+      })
+      .WaitUntil([](DriverWindow& w) { return !w.Visible(kIcon) && !w.Visible(kText); },
+                 "no warning once Caps Lock is off")
+      .Key(Qt::Key_Escape)
+      .WaitForClose();
+  Corvella_GetPasswordDlg(nullptr, nullptr);
+  EXPECT_TRUE(driver.Finished());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/ChildProcess.h"
+#include "support/TestRerun.h"
 
 // Size in device-independent pixels, as the screen's geometry reads.
 struct TestScreen {
@@ -61,19 +61,12 @@ inline bool RunsOnOtherScreen(const TestScreen& wanted) {
          << ", \"height\": " << wanted.height << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": "
          << wanted.devicePixelRatio << "}]}\n";
   }
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) {
-    unlink(path);
-    ADD_FAILURE() << "cannot find the test program";
+  const int code = RerunCurrentTest({std::string("CORVELLA_TEST_SCREEN=") + path});
+  unlink(path);
+  if (code < 0) {
+    ADD_FAILURE() << "cannot start the copy of the test program";
     return true;
   }
-  self[length] = '\0';
-  const pid_t pid = StartProgram({self, filter}, {std::string("CORVELLA_TEST_SCREEN=") + path}, nullptr);
-  const int code = WaitExitCode(pid);
-  unlink(path);
   EXPECT_EQ(code, 0) << "the test failed on the screen of " << wanted.width << "x" << wanted.height << " at ratio "
                      << wanted.devicePixelRatio << " (its output is above)";
   return true;

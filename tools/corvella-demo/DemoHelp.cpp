@@ -1,21 +1,14 @@
 #include "DemoHelp.h"
 
-#include <cstdlib>
-
+#include "DemoPrograms.h"
 #include "HandOffProgram.h"
-#include "platform/DetachedProcess.h"
 
-#if !defined(CORVELLA_BUILT_HELP_VIEWER) || !defined(CORVELLA_INSTALLED_HELP_VIEWER)
-#error "CORVELLA_BUILT_HELP_VIEWER and CORVELLA_INSTALLED_HELP_VIEWER must be defined by the build"
+#if !defined(CORVELLA_DEMO_INSTALLED_VIEWER)
+#error "CORVELLA_DEMO_INSTALLED_VIEWER must be defined by the build"
 #endif
 
 void UseDemoHelpViewer() {
-  // A viewer the desktop or the user chose stays the one that opens.
-  if (!ConfiguredProgram(kHelpViewerSetting).IsEmpty()) return;
-  for (const char* viewer : {CORVELLA_BUILT_HELP_VIEWER, CORVELLA_INSTALLED_HELP_VIEWER}) {
-    if (!FindExecutable(viewer).empty()) {
-      setenv(kHelpViewerSetting.variable, viewer, 1);
-      return;
-    }
-  }
+  // Installed, the viewer lies beside the library (LIBDIR seen from BINDIR); in the build tree,
+  // a link beside the demo names the built viewer.
+  UseProgramBesideDemo(kHelpViewerSetting, {CORVELLA_DEMO_INSTALLED_VIEWER, "corvella-help"});
 }

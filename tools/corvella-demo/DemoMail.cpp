@@ -2,25 +2,15 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
-#include <cstdlib>
 
+#include "DemoPrograms.h"
 #include "HandOffProgram.h"
-#include "platform/DetachedProcess.h"
 
-#if !defined(CORVELLA_BUILT_MAIL_OPENER) || !defined(CORVELLA_INSTALLED_MAIL_OPENER)
-#error "CORVELLA_BUILT_MAIL_OPENER and CORVELLA_INSTALLED_MAIL_OPENER must be defined by the build"
+#if !defined(CORVELLA_DEMO_MAIL_OPENER)
+#error "CORVELLA_DEMO_MAIL_OPENER must be defined by the build"
 #endif
 
-void UseDemoMailOpener() {
-  // An opener the desktop or the user chose stays the one that runs.
-  if (!ConfiguredProgram(kMailOpenerSetting).IsEmpty()) return;
-  for (const char* opener : {CORVELLA_BUILT_MAIL_OPENER, CORVELLA_INSTALLED_MAIL_OPENER}) {
-    if (!FindExecutable(opener).empty()) {
-      setenv(kMailOpenerSetting.variable, opener, 1);
-      return;
-    }
-  }
-}
+void UseDemoMailOpener() { UseProgramBesideDemo(kMailOpenerSetting, {CORVELLA_DEMO_MAIL_OPENER}); }
 
 int ShowMailHandOff(const QStringList& arguments) {
   QString subject;

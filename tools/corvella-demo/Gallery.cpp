@@ -295,6 +295,12 @@ class ModalCapture {
 
 }  // namespace
 
+void OpenDemoHelp(HWND owner) {
+  StandardContext context(owner);
+  CProductContext product = DemoProduct();
+  Corvella_Help(context.Get(), "IDH_INDEX", &product);
+}
+
 const std::vector<GalleryEntry>& GalleryEntries() {
   static const std::vector<GalleryEntry> entries = {
       {"skin-sample", &OpenSkinSample},

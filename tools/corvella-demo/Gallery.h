@@ -19,6 +19,10 @@ struct GalleryEntry {
 
 const std::vector<GalleryEntry>& GalleryEntries();
 
+// Opens the demo product's help at its index page, as F1 in its dialogs does: the help viewer
+// starts on it (or the error dialog tells that there is no help), owned by owner.
+void OpenDemoHelp(HWND owner);
+
 // A page with a language chooser and a button per dialog; the dialogs open owned by owner, in
 // the language chosen (which becomes the calling thread's language).
 QWidget* GalleryPage(QWidget* owner);

@@ -5,9 +5,11 @@
 // window it also opens every dialog in every language and writes a picture of each.
 //
 //   corvella-demo [--out DIR] [--language CODE] [--no-window]
+//   corvella-demo --open-help
 //
 // Without a display (or with --no-window, or on the offscreen platform) it writes the files
-// and exits; otherwise it also shows the window until it is closed.
+// and exits; otherwise it also shows the window until it is closed. --open-help only opens the
+// demo's help in the help viewer, as F1 does, and exits.
 #include <corvella/Corvella.h>
 
 #include <QApplication>
@@ -38,15 +40,18 @@ struct Options {
   bool languageGiven = false;
   bool noWindow = false;
   bool help = false;
+  bool openHelp = false;
 };
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
       "Usage: corvella-demo [--out DIR] [--language CODE] [--no-window]\n"
+      "       corvella-demo --open-help\n"
       "  --out DIR         folder for the PNG files (default: ./corvella-demo-output)\n"
       "  --language CODE   language of the product table: EN, DE, FR, ES, IT or NL\n"
       "                    (default: the language of the environment's locale)\n"
-      "  --no-window       write the files and exit without showing the window\n",
+      "  --no-window       write the files and exit without showing the window\n"
+      "  --open-help       open the demo's help in the help viewer and exit\n",
       out);
 }
 
@@ -92,6 +97,8 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       options.languageGiven = true;
     } else if (argument == QLatin1String("--no-window")) {
       options.noWindow = true;
+    } else if (argument == QLatin1String("--open-help")) {
+      options.openHelp = true;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.help = true;
     } else {
@@ -137,6 +144,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(QApplication::arguments(), options)) return 2;
   if (options.help) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (options.openHelp) {
+    OpenDemoHelp(nullptr);
     return 0;
   }
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");

@@ -1,5 +1,7 @@
 #include "KeyboardState.h"
 
+#include "CCapsLockRecorder.h"
+
 #include <QGuiApplication>
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
@@ -14,11 +16,21 @@ namespace {
 std::mutex g_overrideLock;
 std::optional<CapsLockState> g_override;
 
-Display* ApplicationDisplay() {
+// The application, when it shows windows and the calling thread is its own.
+QGuiApplication* UiApplication() {
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (application == nullptr || QThread::currentThread() != application->thread()) return nullptr;
+  return application;
+}
+
+Display* ApplicationDisplay(QGuiApplication* application) {
   auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
   return x11 != nullptr ? x11->display() : nullptr;
+}
+
+// Whether the application runs on a Wayland compositor ("wayland", "wayland-egl" ...).
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 }  // namespace
@@ -29,7 +41,14 @@ CapsLockState QueryCapsLockState() {
     if (g_override) return *g_override;
   }
   CapsLockState state;
-  Display* display = ApplicationDisplay();
+  QGuiApplication* application = UiApplication();
+  if (application == nullptr) return state;
+  if (OnWayland()) {
+    // A Wayland client cannot ask for the keyboard: the key events tell.
+    const CCapsLockRecorder* recorder = CCapsLockRecorder::ForApplication();
+    return recorder != nullptr ? recorder->State() : state;
+  }
+  Display* display = ApplicationDisplay(application);
   if (display == nullptr) return state;
   XkbStateRec keyboard{};
   if (XkbGetState(display, XkbUseCoreKbd, &keyboard) != Success) return state;
