@@ -21,10 +21,29 @@ const ContentsEntry* FirstPageEntry(const std::vector<ContentsEntry>& entries, c
   return nullptr;
 }
 
+bool IsHtmlPage(const QString& path) {
+  return path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
+         path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive);
+}
+
 int CollectFirstHtmlPage(chmFile*, chmUnitInfo* info, void* context) {
   const QString path = QString::fromUtf8(info->path);
-  if (path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
-      path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+  if (IsHtmlPage(path)) {
+    *static_cast<QString*>(context) = path;
+    return CHM_ENUMERATOR_SUCCESS;
+  }
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+int CollectHtmlPages(chmFile*, chmUnitInfo* info, void* context) {
+  const QString path = QString::fromUtf8(info->path);
+  if (IsHtmlPage(path)) static_cast<QStringList*>(context)->append(path);
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+int CollectFirstKeywordIndex(chmFile*, chmUnitInfo* info, void* context) {
+  const QString path = QString::fromUtf8(info->path);
+  if (path.endsWith(QStringLiteral(".hhk"), Qt::CaseInsensitive)) {
     *static_cast<QString*>(context) = path;
     return CHM_ENUMERATOR_SUCCESS;
   }
@@ -44,7 +63,7 @@ std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path) {
   if (path.isEmpty()) return nullptr;
   chmFile* file = chm_open(path.constData());
   if (file == nullptr) return nullptr;
-  std::unique_ptr<CChmFile> help(new CChmFile(file));
+  std::unique_ptr<CChmFile> help(new CChmFile(file, path));
   if (const auto system = help->Read(QStringLiteral("/#SYSTEM"))) help->m_system = ParseHelpFileSystem(*system);
   if (!help->m_system.contentsFile.isEmpty()) {
     if (const auto sitemap = help->Read(help->m_system.contentsFile)) help->m_contents = ParseSitemap(*sitemap);
@@ -52,7 +71,7 @@ std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path) {
   return help;
 }
 
-CChmFile::CChmFile(chmFile* file) : m_file(file) {}
+CChmFile::CChmFile(chmFile* file, const QByteArray& path) : m_file(file), m_path(path) {}
 
 CChmFile::~CChmFile() { chm_close(m_file); }
 
@@ -84,4 +103,17 @@ QString CChmFile::DefaultPage() const {
   QString firstHtml;
   chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectFirstHtmlPage, &firstHtml);
   return firstHtml;
+}
+
+QString CChmFile::KeywordIndexFile() const {
+  if (!m_system.indexFile.isEmpty() && Contains(m_system.indexFile)) return HelpFilePath(m_system.indexFile);
+  QString found;
+  chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectFirstKeywordIndex, &found);
+  return found;
+}
+
+QStringList CChmFile::HtmlPages() const {
+  QStringList pages;
+  chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectHtmlPages, &pages);
+  return pages;
 }

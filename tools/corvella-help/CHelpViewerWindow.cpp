@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -16,6 +17,10 @@
 
 #include "CChmFile.h"
 #include "CHelpBrowser.h"
+#include "CHelpIndexPane.h"
+#include "CHelpSearchPane.h"
+#include "HelpPaneTexts.h"
+#include "corvella/Language.h"
 #include "corvella/Resources.h"
 
 namespace {
@@ -45,10 +50,12 @@ QUrl PageOnly(QUrl url) {
 
 }  // namespace
 
-CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent)
+CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent, const HelpViewerOptions& options)
     : QMainWindow(parent),
       m_browser(new CHelpBrowser),
       m_contents(new QTreeWidget),
+      m_side(new QTabWidget),
+      m_options(options),
       m_back(new QAction(Icon("go-previous", QStyle::SP_ArrowBack), Text(kBackString), this)),
       m_forward(new QAction(Icon("go-next", QStyle::SP_ArrowForward), Text(kForwardString), this)),
       m_home(new QAction(Icon("go-home", QStyle::SP_DirHomeIcon), Text(kHomeString), this)) {
@@ -67,8 +74,10 @@ CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent
   m_contents->setHeaderLabel(Text(kContentsString));
   m_contents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_contents->header()->setStretchLastSection(true);
+  m_side->addTab(m_contents, Text(kContentsString));
+  m_side->setDocumentMode(true);
   auto* splitter = new QSplitter;
-  splitter->addWidget(m_contents);
+  splitter->addWidget(m_side);
   splitter->addWidget(m_browser);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({260, 700});
@@ -118,8 +127,10 @@ void CHelpViewerWindow::Open(const HelpTarget& target) {
   m_browser->SetFiles(m_book.get(), m_partner.get());
   setWindowTitle(!m_book->Title().isEmpty() ? m_book->Title() : QFileInfo(QFile::decodeName(target.file)).completeBaseName());
   AddContents(m_book->Contents(), nullptr);
-  m_contents->setVisible(m_contents->topLevelItemCount() > 0);
   m_contents->expandToDepth(0);
+  if (m_options.indexAndSearch) AddIndexAndSearch();
+  if (m_contents->topLevelItemCount() == 0) m_side->removeTab(m_side->indexOf(m_contents));
+  m_side->setVisible(m_side->count() > 0);
   const QUrl start = StartPage(*m_book, m_partner.get(), target.topic);
   if (start.isEmpty()) {
     m_home->setEnabled(false);
@@ -131,7 +142,7 @@ void CHelpViewerWindow::Open(const HelpTarget& target) {
 
 void CHelpViewerWindow::ShowMissingFile(const QByteArray& path) {
   setWindowTitle(Text(kTitleString));
-  m_contents->hide();
+  m_side->hide();
   m_home->setEnabled(false);
   const CStr message = StrFormat(Corvella_LoadString(kCannotOpenString), path.constData());
   m_browser->setHtml(QStringLiteral("<p style=\"margin: 16px;\">%1</p>")
@@ -164,4 +175,21 @@ void CHelpViewerWindow::SelectContentsEntry(const QUrl& page) {
     }
   }
   m_contents->clearSelection();
+}
+
+void CHelpViewerWindow::AddIndexAndSearch() {
+  const QString language = QString::fromUtf8(static_cast<const char*>(LanguageCode(GetCurrentLanguage()))).toLower();
+  if (!m_book->KeywordIndexFile().isEmpty()) {
+    m_index = new CHelpIndexPane(*m_book, CHelpBrowser::kBook, language);
+    m_side->addTab(m_index, HelpPaneString(HelpPaneText::kIndexTab, language));
+    connect(m_index, &CHelpIndexPane::pageRequested, m_browser, &CHelpBrowser::FollowLink);
+  }
+  m_search = new CHelpSearchPane(m_book->Path(), CHelpBrowser::kBook, language);
+  m_side->addTab(m_search, HelpPaneString(HelpPaneText::kSearchTab, language));
+  connect(m_search, &CHelpSearchPane::pageRequested, this, [this](const QUrl& page, const QStringList& words) {
+    m_browser->FollowLink(page);
+    CHelpSearchPane::MarkHits(*m_browser, words);
+  });
+  // The hits marked belong to the page they were found on.
+  connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { m_browser->setExtraSelections({}); });
 }

@@ -1,0 +1,61 @@
+// CHelpIndexPane: the help viewer's Index tab: the keywords of the help file's keyword index
+// under a field that filters them as the user types. Enter or a click opens the keyword's page;
+// a keyword with several pages asks which one (CHelpTopicChooser). The index is read when the
+// tab is first shown, so that it never holds up the first page.
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <vector>
+
+#include "HelpKeywordIndex.h"
+
+class CChmFile;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+
+class CHelpIndexPane : public QWidget {
+  Q_OBJECT
+
+ public:
+  // file is the help file whose index the pane shows; it stays the caller's and must outlive the
+  // pane. which names it in the pages' addresses (CHelpBrowser::kBook). language: "en", "de" ...
+  CHelpIndexPane(const CChmFile& file, const char* which, const QString& language, QWidget* parent = nullptr);
+  ~CHelpIndexPane() override;
+
+  QLineEdit* FilterField() const { return m_filter; }
+  QListView* KeywordList() const { return m_list; }
+  bool IsLoaded() const { return m_loaded; }
+
+  // Reads the index unless that has been done.
+  void Load();
+
+ signals:
+  // The user chose a keyword's page.
+  void pageRequested(const QUrl& page);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyFilter();
+  void OpenEntry(int row);
+  // The title the chooser shows for a page of the keyword.
+  QString PageTitle(const KeywordPage& page) const;
+  QUrl PageUrl(const QString& local) const;
+
+  const CChmFile& m_file;
+  const char* m_which;
+  QString m_language;
+  bool m_loaded = false;
+  std::vector<KeywordEntry> m_entries;
+  // The entry of each row of the list.
+  std::vector<int> m_rows;
+  QLineEdit* m_filter;
+  QListView* m_list;
+  QStringListModel* m_model;
+  QLabel* m_message;
+};
