@@ -32,6 +32,7 @@
 #include "CHelpSearchPane.h"
 #include "CHelpTopicChooser.h"
 #include "support/ChildProcess.h"
+#include "support/GeneratedHelpFile.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestEnvironment.h"
 
@@ -290,7 +291,7 @@ TEST(HelpViewer, TheIndexFiltersAsOneTypesAndEnterOpensThePage) {
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("Index"));
     EXPECT_EQ(tabs.tabText(2), language == kGerman ? QStringLiteral("Suchen") : QStringLiteral("Search"));
     tabs.setCurrentWidget(pane);
-    ASSERT_TRUE(pane->IsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(pane->IsLoaded(), 60000);
     EXPECT_EQ(KeywordRows(*pane), (QStringList{"autostart", "contact", "languages", QStringLiteral("    Übersetzungen"), "traces"}));
 
     const struct {
@@ -338,6 +339,7 @@ TEST(HelpViewer, AKeywordWithSeveralPagesOffersTheChoice) {
   ShowAndSettle(window);
   CHelpIndexPane& pane = *window.IndexPane();
   window.SideTabs()->setCurrentWidget(&pane);
+  QTRY_VERIFY_WITH_TIMEOUT(pane.IsLoaded(), 60000);
   for (const bool open : {false, true}) {
     SCOPED_TRACE(open);
     pane.FilterField()->clear();
@@ -432,6 +434,30 @@ TEST(HelpViewer, EnterOpensAPageFoundWithItsHitsMarked) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), language == kGerman ? QStringLiteral("Kein Thema enthält alle diese Wörter.")
                                                   : QStringLiteral("No topic contains all of these words."));
+  }
+}
+
+// The window goes while its threads read the keyword index and index the pages (both take far
+// longer than the window stays on a file of 3,000 pages with a keyword index of 1 MB): it stops
+// them and waits for them, and nothing they sent arrives afterwards. The sanitizer build shows
+// any use of freed memory.
+TEST(HelpViewer, ClosingTheWindowWhileTheIndexesAreReadIsClean) {
+  const std::string file = GeneratedHelpFile(CORVELLA_HELP_FIXTURES, "Generated", {3000, 300, 1000000}, CORVELLA_CHMCMD);
+  ASSERT_FALSE(file.empty());
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    auto window = std::make_unique<CHelpViewerWindow>(QByteArray::fromStdString(file));
+    ShowAndSettle(*window);
+    window->SideTabs()->setCurrentWidget(window->IndexPane());
+    window->SideTabs()->setCurrentWidget(window->SearchPane());
+    ASSERT_FALSE(window->IndexPane()->IsLoaded());
+    ASSERT_TRUE(window->SearchPane()->IsIndexing());
+    EXPECT_TRUE(window->SearchPane()->Progress()->isVisible());
+    // Now and then with reports of the threads on their way.
+    if (round % 2 == 1) QApplication::processEvents();
+    window->close();
+    window.reset();
+    QApplication::processEvents();
   }
 }
 

@@ -55,16 +55,36 @@ CHelpIndexPane::CHelpIndexPane(const CChmFile& file, const char* which, const QS
   connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { OpenEntry(index.row()); });
 }
 
-CHelpIndexPane::~CHelpIndexPane() = default;
+CHelpIndexPane::~CHelpIndexPane() {
+  m_cancel.store(true);
+  if (m_loader.joinable()) m_loader.join();
+}
 
 void CHelpIndexPane::Load() {
-  if (m_loaded) return;
+  if (m_loaded || m_loader.joinable()) return;
+  m_list->hide();
+  m_message->setText(HelpPaneString(HelpPaneText::kLoadingIndex, m_language));
+  m_message->show();
+  // The thread reaches the pane only through an event posted to it: the pane waits for the
+  // thread before it goes, and an event still queued then goes with it.
+  m_loader = std::thread([this, path = m_file.Path()] {
+    auto entries = std::make_shared<std::vector<KeywordEntry>>();
+    if (const auto file = CChmFile::Open(path)) {
+      const QString index = file->KeywordIndexFile();
+      if (const auto bytes = !index.isEmpty() ? file->Read(index) : std::optional<QByteArray>()) {
+        *entries = ParseKeywordIndex(*bytes, &m_cancel);
+      }
+    }
+    if (m_cancel.load()) return;
+    QMetaObject::invokeMethod(this, [this, entries] { Loaded(entries); }, Qt::QueuedConnection);
+  });
+}
+
+void CHelpIndexPane::Loaded(std::shared_ptr<std::vector<KeywordEntry>> entries) {
+  m_entries = std::move(*entries);
   m_loaded = true;
-  const QString index = m_file.KeywordIndexFile();
-  if (!index.isEmpty()) {
-    if (const auto bytes = m_file.Read(index)) m_entries = ParseKeywordIndex(*bytes);
-  }
   ApplyFilter();
+  emit loaded();
 }
 
 void CHelpIndexPane::showEvent(QShowEvent* event) {

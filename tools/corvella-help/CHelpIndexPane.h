@@ -1,11 +1,16 @@
 // CHelpIndexPane: the help viewer's Index tab: the keywords of the help file's keyword index
 // under a field that filters them as the user types. Enter or a click opens the keyword's page;
 // a keyword with several pages asks which one (CHelpTopicChooser). The index is read when the
-// tab is first shown, so that it never holds up the first page.
+// tab is first shown, on a thread of the pane's own that reads the file through a handle of its
+// own, so that it never holds up the first page nor the window; going (the window closing)
+// stops the thread and waits for it.
 #pragma once
 
 #include <QUrl>
 #include <QWidget>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "HelpKeywordIndex.h"
@@ -27,20 +32,24 @@ class CHelpIndexPane : public QWidget {
 
   QLineEdit* FilterField() const { return m_filter; }
   QListView* KeywordList() const { return m_list; }
+  // True once the index has been read (and the list shows it).
   bool IsLoaded() const { return m_loaded; }
 
-  // Reads the index unless that has been done.
+  // Starts reading the index unless that has begun.
   void Load();
 
  signals:
   // The user chose a keyword's page.
   void pageRequested(const QUrl& page);
+  // The index has been read.
+  void loaded();
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Loaded(std::shared_ptr<std::vector<KeywordEntry>> entries);
   void ApplyFilter();
   void OpenEntry(int row);
   // The title the chooser shows for a page of the keyword.
@@ -58,4 +67,7 @@ class CHelpIndexPane : public QWidget {
   QListView* m_list;
   QStringListModel* m_model;
   QLabel* m_message;
+  std::atomic<bool> m_cancel{false};
+  // Last, so that it is the first to go should the destructor not have stopped it.
+  std::thread m_loader;
 };

@@ -197,12 +197,13 @@ HelpFileSystem ParseHelpFileSystem(const QByteArray& bytes) {
   return system;
 }
 
-void ForEachSitemapTag(const QString& text, const std::function<void(const SitemapTag&)>& onTag) {
+void ForEachSitemapTag(const QString& text, const std::function<void(const SitemapTag&)>& onTag,
+                       const std::atomic<bool>* stop) {
   qsizetype at = 0;
-  while (true) {
+  while (stop == nullptr || !stop->load(std::memory_order_relaxed)) {
     const qsizetype open = text.indexOf(QLatin1Char('<'), at);
     if (open < 0) break;
-    if (text.mid(open, 4) == QStringLiteral("<!--")) {
+    if (QStringView(text).mid(open, 4) == QLatin1String("<!--")) {
       const qsizetype end = text.indexOf(QStringLiteral("-->"), open + 4);
       if (end < 0) break;
       at = end + 3;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -47,8 +48,9 @@ struct SitemapTag {
 };
 
 // Calls onTag for each tag of a sitemap's text in order, comments left out; a tag or comment
-// that never ends ends the text.
-void ForEachSitemapTag(const QString& text, const std::function<void(const SitemapTag&)>& onTag);
+// that never ends ends the text. With stop, it ends early once stop holds.
+void ForEachSitemapTag(const QString& text, const std::function<void(const SitemapTag&)>& onTag,
+                       const std::atomic<bool>* stop = nullptr);
 
 // value with its character references decoded: numeric ones, XML's, Latin-1's (&auml; ...) and
 // the common typographic ones (&euro;, &ndash;, &hellip; ...); anything else that starts with

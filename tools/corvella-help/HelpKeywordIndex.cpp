@@ -2,7 +2,7 @@
 
 #include "HelpFileFormat.h"
 
-std::vector<KeywordEntry> ParseKeywordIndex(const QByteArray& bytes) {
+std::vector<KeywordEntry> ParseKeywordIndex(const QByteArray& bytes, const std::atomic<bool>* stop) {
   std::vector<KeywordEntry> entries;
   int lists = 0;
   bool inEntry = false;
@@ -40,7 +40,7 @@ std::vector<KeywordEntry> ParseKeywordIndex(const QByteArray& bytes) {
         title.clear();
       }
     }
-  });
+  }, stop);
   return entries;
 }
 

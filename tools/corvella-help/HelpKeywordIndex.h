@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 // One page a keyword leads to.
@@ -25,7 +26,8 @@ constexpr int kMaxKeywordDepth = 8;
 // whose first "Name" parameter is its keyword; each further "Name" titles the "Local" that
 // follows it. Nested <UL> lists give the depth (deeper lists stay at the deepest level). Entries
 // without a keyword are left out; one without pages stays (a heading for its sub-keywords).
-std::vector<KeywordEntry> ParseKeywordIndex(const QByteArray& bytes);
+// With stop, it ends early once stop holds (what it returns then is incomplete).
+std::vector<KeywordEntry> ParseKeywordIndex(const QByteArray& bytes, const std::atomic<bool>* stop = nullptr);
 
 // The positions of the entries the filter text keeps: those whose keyword holds the text,
 // compared without regard to case, and the sub-keywords of a kept entry with it, so that each

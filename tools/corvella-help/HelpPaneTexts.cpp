@@ -9,7 +9,7 @@ constexpr const char* kCodes[kLanguages] = {"en", "de", "fr", "es", "it", "nl"};
 
 // One row per text in the order of HelpPaneText, one column per language in the order of
 // kCodes.
-constexpr std::array<std::array<const char*, kLanguages>, 15> kTexts = {{
+constexpr std::array<std::array<const char*, kLanguages>, 16> kTexts = {{
     {"Index", "Index", "Index", "Índice", "Indice", "Index"},
     {"Search", "Suchen", "Rechercher", "Buscar", "Cerca", "Zoeken"},
     {"&Keyword:", "&Stichwort:", "&Mot-clé :", "&Palabra clave:", "&Parola chiave:", "&Trefwoord:"},
@@ -40,6 +40,8 @@ constexpr std::array<std::array<const char*, kLanguages>, 15> kTexts = {{
      "Argomenti trovati: %1", "Gevonden onderwerpen: %1"},
     {"Type the words to find.", "Geben Sie die gesuchten Wörter ein.", "Saisissez les mots à rechercher.",
      "Escriba las palabras que desea buscar.", "Digita le parole da cercare.", "Typ de woorden die u zoekt."},
+    {"Loading the index…", "Index wird geladen…", "Chargement de l’index…", "Cargando el índice…",
+     "Caricamento dell’indice…", "Index wordt geladen…"},
 }};
 
 }  // namespace

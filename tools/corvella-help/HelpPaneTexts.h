@@ -19,6 +19,7 @@ enum class HelpPaneText {
   kNoResults,       // the search found no page
   kResultCount,     // how many pages the search found; %1 the number
   kNoWords,         // the query holds no word
+  kLoadingIndex,    // while the keyword index is read
 };
 
 // The text in the language of code ("en", "de", "fr", "es", "it", "nl", compared without regard
