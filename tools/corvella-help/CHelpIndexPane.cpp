@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStackedWidget>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -29,7 +30,8 @@ CHelpIndexPane::CHelpIndexPane(const CChmFile& file, const char* which, const QS
       m_filter(new QLineEdit),
       m_list(new QListView),
       m_model(new QStringListModel(this)),
-      m_message(new QLabel) {
+      m_message(new QLabel),
+      m_stack(new QStackedWidget) {
   auto* label = new QLabel(HelpPaneString(HelpPaneText::kKeywordLabel, language));
   label->setBuddy(m_filter);
   m_filter->setClearButtonEnabled(true);
@@ -38,16 +40,20 @@ CHelpIndexPane::CHelpIndexPane(const CChmFile& file, const char* which, const QS
   m_list->setUniformItemSizes(true);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The message stands where the list would, in a panel that looks like it.
   m_message->setWordWrap(true);
   m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  m_message->setContentsMargins(8, 8, 8, 8);
-  m_message->hide();
+  m_message->setMargin(12);
+  m_message->setFrameShape(QFrame::StyledPanel);
+  m_message->setBackgroundRole(QPalette::Base);
+  m_message->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(label);
   layout->addWidget(m_filter);
-  layout->addWidget(m_list, 1);
-  layout->addWidget(m_message, 1);
+  m_stack->addWidget(m_list);
+  m_stack->addWidget(m_message);
+  layout->addWidget(m_stack, 1);
 
   connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   connect(m_filter, &QLineEdit::returnPressed, this, [this] { OpenEntry(m_list->currentIndex().row()); });
@@ -62,9 +68,8 @@ CHelpIndexPane::~CHelpIndexPane() {
 
 void CHelpIndexPane::Load() {
   if (m_loaded || m_loader.joinable()) return;
-  m_list->hide();
   m_message->setText(HelpPaneString(HelpPaneText::kLoadingIndex, m_language));
-  m_message->show();
+  m_stack->setCurrentWidget(m_message);
   // The thread reaches the pane only through an event posted to it: the pane waits for the
   // thread before it goes, and an event still queued then goes with it.
   m_loader = std::thread([this, path = m_file.Path()] {
@@ -118,8 +123,7 @@ void CHelpIndexPane::ApplyFilter() {
   m_model->setStringList(lines);
   const bool empty = m_rows.empty();
   m_message->setText(HelpPaneString(m_entries.empty() ? HelpPaneText::kEmptyIndex : HelpPaneText::kNoKeywords, m_language));
-  m_message->setVisible(empty);
-  m_list->setVisible(!empty);
+  m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_message) : m_list);
   if (!empty) m_list->setCurrentIndex(m_model->index(0));
 }
 

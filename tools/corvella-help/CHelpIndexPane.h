@@ -19,6 +19,7 @@ class CChmFile;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QStackedWidget;
 class QStringListModel;
 
 class CHelpIndexPane : public QWidget {
@@ -66,7 +67,9 @@ class CHelpIndexPane : public QWidget {
   QLineEdit* m_filter;
   QListView* m_list;
   QStringListModel* m_model;
+  // The list, or the message in its place when it has nothing to show.
   QLabel* m_message;
+  QStackedWidget* m_stack;
   std::atomic<bool> m_cancel{false};
   // Last, so that it is the first to go should the destructor not have stopped it.
   std::thread m_loader;
