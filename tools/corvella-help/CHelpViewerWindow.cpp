@@ -72,6 +72,8 @@ CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent
 
   m_browser->document()->setDocumentMargin(12);
   m_contents->setHeaderLabel(Text(kContentsString));
+  // The tab above says what the tree is.
+  m_contents->setHeaderHidden(true);
   m_contents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_contents->header()->setStretchLastSection(true);
   m_side->addTab(m_contents, Text(kContentsString));
