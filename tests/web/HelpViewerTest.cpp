@@ -371,8 +371,13 @@ TEST(HelpViewer, AKeywordWithSeveralPagesOffersTheChoice) {
 TEST(HelpViewer, SearchFindsThePagesThatHoldTheWords) {
   CHelpViewerWindow window(Help("BSU6en.chm"));
   ShowAndSettle(window);
-  ShowSearch(window);
   CHelpSearchPane& pane = *window.SearchPane();
+  // A search asked for while the pages are still being indexed runs once they are.
+  window.SideTabs()->setCurrentWidget(&pane);
+  ASSERT_TRUE(pane.IsIndexing());
+  Search(pane, QStringLiteral("hidden"));
+  EXPECT_EQ(pane.ResultList()->count(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(ResultTitles(pane), QStringList{"Options and settings"}, 60000);
   const struct {
     const char* query;
     QStringList titles;
