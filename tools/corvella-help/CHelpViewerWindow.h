@@ -1,6 +1,7 @@
 // CHelpViewerWindow: the help viewer's window, the table of contents, the keyword index and the
-// full-text search in tabs beside the page, with Back, Forward and Home. Its texts come from the library's string table in the language of
-// the user's locale.
+// full-text search in tabs beside the page, with Back, Forward and Home. Its texts come from the
+// library's string table in the language of the user's locale, those of the Index and Search
+// tabs from their own table (HelpPaneTexts) in the same language.
 #pragma once
 
 #include <QMainWindow>
