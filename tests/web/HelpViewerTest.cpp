@@ -9,11 +9,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
+#include <QStringListModel>
+#include <QTabWidget>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <QTest>
@@ -37,7 +43,11 @@
 #include "CHelpBrowser.h"
 #include "CHelpFindBar.h"
 #include "ViewerTexts.h"
+#include "CHelpIndexPane.h"
+#include "CHelpSearchPane.h"
+#include "CHelpTopicChooser.h"
 #include "support/ChildProcess.h"
+#include "support/GeneratedHelpFile.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestEnvironment.h"
 
@@ -726,6 +736,233 @@ TEST(HelpViewer, PrintsThePageToAPdfFile) {
     for (int y = 0; y < page.height(); ++y)
       for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500);
+  }
+}
+
+// Types text into a field as the keyboard would, characters beyond ASCII included.
+void Type(QWidget* field, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The rows the Index tab lists.
+QStringList KeywordRows(const CHelpIndexPane& pane) {
+  return static_cast<const QStringListModel*>(pane.KeywordList()->model())->stringList();
+}
+
+// The texts the page view marks.
+QStringList MarkedTexts(const CHelpBrowser& browser) {
+  QStringList marked;
+  for (const QTextEdit::ExtraSelection& mark : browser.extraSelections()) marked.append(mark.cursor.selectedText());
+  return marked;
+}
+
+QStringList ResultTitles(const CHelpSearchPane& pane) {
+  QStringList titles;
+  for (int i = 0; i < pane.ResultList()->count(); ++i) titles.append(pane.ResultList()->item(i)->text());
+  return titles;
+}
+
+// Shows the Search tab and waits until its index is there.
+void ShowSearch(CHelpViewerWindow& window) {
+  ASSERT_NE(window.SearchPane(), nullptr);
+  window.SideTabs()->setCurrentWidget(window.SearchPane());
+  QTRY_VERIFY_WITH_TIMEOUT(window.SearchPane()->IsIndexReady(), 60000);
+}
+
+void Search(CHelpSearchPane& pane, const QString& query) {
+  pane.QueryField()->clear();
+  Type(pane.QueryField(), query);
+  QTest::keyClick(pane.QueryField(), Qt::Key_Return);
+}
+
+// The index is read only when its tab first shows; the filter keeps the keywords that hold the
+// text typed, a keyword with the sub-keywords under it, and Enter opens the first one's page.
+TEST(HelpViewer, TheIndexFiltersAsOneTypesAndEnterOpensThePage) {
+  for (const std::uint16_t language : {kEnglish, kGerman}) {
+    SCOPED_TRACE(language);
+    ScopedLanguage scoped(language);
+    CHelpViewerWindow window(Help("BSU6en.chm"));
+    ShowAndSettle(window);
+    CHelpIndexPane* pane = window.IndexPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->IsLoaded());
+    QTabWidget& tabs = *window.SideTabs();
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Index"));
+    EXPECT_EQ(tabs.tabText(2), language == kGerman ? QStringLiteral("Suchen") : QStringLiteral("Search"));
+    tabs.setCurrentWidget(pane);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->IsLoaded(), 60000);
+    EXPECT_EQ(KeywordRows(*pane), (QStringList{"autostart", "contact", "languages", QStringLiteral("    Übersetzungen"), "traces"}));
+
+    const struct {
+      const char* typed;
+      QStringList rows;
+    } cases[] = {
+        {"AUTO", {"autostart"}},
+        {"lang", {"languages", QStringLiteral("    Übersetzungen")}},
+        // A sub-keyword found on its own.
+        {"übersetz", {QStringLiteral("    Übersetzungen")}},
+        {"ac", {"contact", "traces"}},
+        {"nothing like it", {}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      pane->FilterField()->clear();
+      Type(pane->FilterField(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(KeywordRows(*pane), c.rows);
+      EXPECT_EQ(pane->KeywordList()->isVisible(), !c.rows.isEmpty());
+    }
+    SaveScreenshot(window, language == kGerman ? "help-viewer-index-nothing-DE" : "help-viewer-index-nothing-EN");
+
+    pane->FilterField()->clear();
+    QTest::keyClicks(pane->FilterField(), QStringLiteral("tra"));
+    SaveScreenshot(window, language == kGerman ? "help-viewer-index-DE" : "help-viewer-index-EN");
+    QTest::keyClick(pane->FilterField(), Qt::Key_Return);
+    EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "IDH_SCANNING.htm"));
+    // Down in the field moves through the list; Enter opens the entry there.
+    pane->FilterField()->clear();
+    QTest::keyClick(pane->FilterField(), Qt::Key_Down);
+    QTest::keyClick(pane->FilterField(), Qt::Key_Down);
+    QTest::keyClick(pane->FilterField(), Qt::Key_Return);
+    EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "IDH_LANGUAGES.htm"));
+    // A click opens an entry as well.
+    QListView& list = *pane->KeywordList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualRect(list.model()->index(0, 0)).center());
+    EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "IDH_OPTIONS.htm"));
+  }
+}
+
+// A keyword with several pages asks which one to open, listing them by the titles the index
+// gives or, where it gives none, by the pages' own titles.
+TEST(HelpViewer, AKeywordWithSeveralPagesOffersTheChoice) {
+  CHelpViewerWindow window(Help("BSU6en.chm::/IDH_OPTIONS.htm"));
+  ShowAndSettle(window);
+  CHelpIndexPane& pane = *window.IndexPane();
+  window.SideTabs()->setCurrentWidget(&pane);
+  QTRY_VERIFY_WITH_TIMEOUT(pane.IsLoaded(), 60000);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    pane.FilterField()->clear();
+    QTest::keyClicks(pane.FilterField(), QStringLiteral("contact"));
+    QTest::keyClick(pane.FilterField(), Qt::Key_Return);
+    auto* chooser = pane.findChild<CHelpTopicChooser*>();
+    ASSERT_NE(chooser, nullptr);
+    QTRY_VERIFY(chooser->isVisible());
+    QListWidget& topics = *chooser->TopicList();
+    ASSERT_EQ(topics.count(), 2);
+    EXPECT_EQ(topics.item(0)->text(), QStringLiteral("Support from the maker"));
+    EXPECT_EQ(topics.item(1)->text(), QStringLiteral("Welcome"));
+    if (!open) {
+      SaveScreenshot(*chooser, "help-viewer-topic-chooser-EN");
+      QTest::keyClick(&topics, Qt::Key_Escape);
+      QTRY_VERIFY(pane.findChild<CHelpTopicChooser*>() == nullptr);
+      EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "IDH_OPTIONS.htm"));
+      continue;
+    }
+    topics.setCurrentRow(1);
+    QTest::keyClick(&topics, Qt::Key_Return);
+    QTRY_VERIFY(pane.findChild<CHelpTopicChooser*>() == nullptr);
+    EXPECT_EQ(window.Browser()->source(), Page(CHelpBrowser::kBook, "index.htm"));
+  }
+}
+
+// The search finds the pages that hold every word typed, in whatever case and however the page
+// writes its characters, and nothing that stands only in the markup.
+TEST(HelpViewer, SearchFindsThePagesThatHoldTheWords) {
+  CHelpViewerWindow window(Help("BSU6en.chm"));
+  ShowAndSettle(window);
+  CHelpSearchPane& pane = *window.SearchPane();
+  // A search asked for while the pages are still being indexed runs once they are.
+  window.SideTabs()->setCurrentWidget(&pane);
+  ASSERT_TRUE(pane.IsIndexing());
+  Search(pane, QStringLiteral("hidden"));
+  EXPECT_EQ(pane.ResultList()->count(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(ResultTitles(pane), QStringList{"Options and settings"}, 60000);
+  const struct {
+    const char* query;
+    QStringList titles;
+  } cases[] = {
+      {"hidden", {"Options and settings"}},
+      {"DESKTOP", {"Options and settings", "Scanning for traces"}},
+      // In the page as UTF-8 and as &auml; and &#39;.
+      {"ÜBERSETZUNGEN", {"Languages"}},
+      {"schaltflächen", {"Languages"}},
+      {"desktop's", {"Languages"}},
+      // Every word must be there; the page with more hits comes first.
+      {"suite traces", {"Scanning for traces", "Welcome"}},
+      // Only in the title, a style sheet, a script, a comment or an attribute.
+      {"tracewipe", {}},
+      {"stylesheet", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Search(pane, QString::fromUtf8(c.query));
+    EXPECT_EQ(ResultTitles(pane), c.titles);
+  }
+}
+
+TEST(HelpViewer, EnterOpensAPageFoundWithItsHitsMarked) {
+  for (const std::uint16_t language : {kEnglish, kGerman}) {
+    SCOPED_TRACE(language);
+    ScopedLanguage scoped(language);
+    CHelpViewerWindow window(Help("BSU6en.chm"));
+    ShowAndSettle(window);
+    ShowSearch(window);
+    CHelpSearchPane& pane = *window.SearchPane();
+    CHelpBrowser& browser = *window.Browser();
+    // The word stands only on the third page of the contents.
+    Search(pane, QStringLiteral("Hidden"));
+    ASSERT_EQ(ResultTitles(pane), QStringList{"Options and settings"});
+    ASSERT_TRUE(pane.ResultList()->hasFocus());
+    QTest::keyClick(pane.ResultList(), Qt::Key_Return);
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_OPTIONS.htm"));
+    EXPECT_EQ(MarkedTexts(browser), QStringList{"hidden"});
+    SaveScreenshot(window, language == kGerman ? "help-viewer-search-DE" : "help-viewer-search-EN");
+    EXPECT_EQ(browser.textCursor().position(), browser.toPlainText().indexOf(QStringLiteral("hidden")));
+
+    Search(pane, QStringLiteral("Übersetzungen schaltflächen"));
+    ASSERT_EQ(pane.ResultList()->count(), 1);
+    QTest::keyClick(pane.ResultList(), Qt::Key_Return);
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_LANGUAGES.htm"));
+    EXPECT_EQ(MarkedTexts(browser), (QStringList{QStringLiteral("Übersetzungen"), QStringLiteral("Schaltflächen")}));
+    // The marks go with their page.
+    window.BackAction()->trigger();
+    EXPECT_EQ(browser.source(), Page(CHelpBrowser::kBook, "IDH_OPTIONS.htm"));
+    EXPECT_TRUE(browser.extraSelections().isEmpty());
+
+    Search(pane, QStringLiteral("zebra"));
+    EXPECT_EQ(pane.ResultList()->count(), 0);
+    const QLabel* status = nullptr;
+    for (QLabel* label : pane.findChildren<QLabel*>()) {
+      if (label->isVisible() && label->buddy() == nullptr) status = label;
+    }
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), language == kGerman ? QStringLiteral("Kein Thema enthält alle diese Wörter.")
+                                                  : QStringLiteral("No topic contains all of these words."));
+  }
+}
+
+// The window goes while its threads read the keyword index and index the pages (both take far
+// longer than the window stays on a file of 3,000 pages with a keyword index of 1 MB): it stops
+// them and waits for them, and nothing they sent arrives afterwards. The sanitizer build shows
+// any use of freed memory.
+TEST(HelpViewer, ClosingTheWindowWhileTheIndexesAreReadIsClean) {
+  const std::string file = GeneratedHelpFile(CORVELLA_HELP_FIXTURES, "Generated", {3000, 300, 1000000}, CORVELLA_CHMCMD);
+  ASSERT_FALSE(file.empty());
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    auto window = std::make_unique<CHelpViewerWindow>(QByteArray::fromStdString(file));
+    ShowAndSettle(*window);
+    window->SideTabs()->setCurrentWidget(window->IndexPane());
+    window->SideTabs()->setCurrentWidget(window->SearchPane());
+    ASSERT_FALSE(window->IndexPane()->IsLoaded());
+    ASSERT_TRUE(window->SearchPane()->IsIndexing());
+    EXPECT_TRUE(window->SearchPane()->Progress()->isVisible());
+    // Now and then with reports of the threads on their way.
+    if (round % 2 == 1) QApplication::processEvents();
+    window->close();
+    window.reset();
+    QApplication::processEvents();
   }
 }
 

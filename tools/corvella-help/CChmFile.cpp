@@ -23,10 +23,29 @@ const ContentsEntry* FirstPageEntry(const std::vector<ContentsEntry>& entries, c
   return nullptr;
 }
 
+bool IsHtmlPage(const QString& path) {
+  return path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
+         path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive);
+}
+
 int CollectFirstHtmlPage(chmFile*, chmUnitInfo* info, void* context) {
   const QString path = QString::fromUtf8(info->path);
-  if (path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
-      path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+  if (IsHtmlPage(path)) {
+    *static_cast<QString*>(context) = path;
+    return CHM_ENUMERATOR_SUCCESS;
+  }
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+int CollectHtmlPages(chmFile*, chmUnitInfo* info, void* context) {
+  const QString path = QString::fromUtf8(info->path);
+  if (IsHtmlPage(path)) static_cast<QStringList*>(context)->append(path);
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+int CollectFirstKeywordIndex(chmFile*, chmUnitInfo* info, void* context) {
+  const QString path = QString::fromUtf8(info->path);
+  if (path.endsWith(QStringLiteral(".hhk"), Qt::CaseInsensitive)) {
     *static_cast<QString*>(context) = path;
     return CHM_ENUMERATOR_SUCCESS;
   }
@@ -59,7 +78,7 @@ std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path, Failure* failur
     if (StartsLikeHelpFile(path)) why = Failure::Damaged;
     return nullptr;
   }
-  std::unique_ptr<CChmFile> help(new CChmFile(file));
+  std::unique_ptr<CChmFile> help(new CChmFile(file, path));
   help->m_fileName = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
   // An object the directory names that cannot be read means the file is cut short or broken.
   const QString system = QStringLiteral("/#SYSTEM");
@@ -82,7 +101,7 @@ std::unique_ptr<CChmFile> CChmFile::Open(const QByteArray& path, Failure* failur
   return help;
 }
 
-CChmFile::CChmFile(chmFile* file) : m_file(file) {}
+CChmFile::CChmFile(chmFile* file, const QByteArray& path) : m_file(file), m_path(path) {}
 
 CChmFile::~CChmFile() { chm_close(m_file); }
 
@@ -114,4 +133,17 @@ QString CChmFile::DefaultPage() const {
   QString firstHtml;
   chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectFirstHtmlPage, &firstHtml);
   return firstHtml;
+}
+
+QString CChmFile::KeywordIndexFile() const {
+  if (!m_system.indexFile.isEmpty() && Contains(m_system.indexFile)) return HelpFilePath(m_system.indexFile);
+  QString found;
+  chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectFirstKeywordIndex, &found);
+  return found;
+}
+
+QStringList CChmFile::HtmlPages() const {
+  QStringList pages;
+  chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &CollectHtmlPages, &pages);
+  return pages;
 }

@@ -41,12 +41,20 @@ class CChmFile {
   // first page of its table of contents, else "index.htm", else its first HTML page; each only
   // when the file holds it. Empty for a file without any page.
   QString DefaultPage() const;
+  // The keyword index (a .hhk sitemap inside the file): the one the file names, else the first
+  // .hhk it holds; empty when it has none.
+  QString KeywordIndexFile() const;
+  // The file's HTML pages (.htm, .html) in the order of its directory.
+  QStringList HtmlPages() const;
+  // The path the file was opened from.
+  const QByteArray& Path() const { return m_path; }
 
  private:
-  explicit CChmFile(chmFile* file);
+  CChmFile(chmFile* file, const QByteArray& path);
 
   chmFile* m_file;
   QString m_fileName;
+  QByteArray m_path;
   HelpFileSystem m_system;
   std::vector<ContentsEntry> m_contents;
 };

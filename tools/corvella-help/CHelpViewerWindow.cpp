@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -22,7 +23,11 @@
 #include "CChmFile.h"
 #include "CHelpBrowser.h"
 #include "CHelpFindBar.h"
+#include "CHelpIndexPane.h"
+#include "CHelpSearchPane.h"
+#include "HelpPaneTexts.h"
 #include "ViewerTexts.h"
+#include "corvella/Language.h"
 
 namespace {
 
@@ -47,8 +52,13 @@ std::pair<QString, QString> SplitPlace(const QString& topic) {
 
 }  // namespace
 
-CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent)
-    : QMainWindow(parent), m_browser(new CHelpBrowser), m_findBar(nullptr), m_contents(new QTreeWidget) {
+CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent, const HelpViewerOptions& options)
+    : QMainWindow(parent),
+      m_browser(new CHelpBrowser),
+      m_findBar(nullptr),
+      m_contents(new QTreeWidget),
+      m_side(new QTabWidget),
+      m_options(options) {
   const HelpTarget target = ParseHelpArgument(argument);
   SetViewerLanguage(ViewerLanguageFor(target.file));
   m_findBar = new CHelpFindBar(m_browser);
@@ -56,6 +66,8 @@ CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent
 
   m_browser->document()->setDocumentMargin(12);
   m_contents->setHeaderLabel(ViewerText(ViewerTextId::Contents));
+  // The tab above says what the tree is.
+  m_contents->setHeaderHidden(true);
   m_contents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_contents->header()->setStretchLastSection(true);
   auto* pageSide = new QWidget;
@@ -69,8 +81,10 @@ CHelpViewerWindow::CHelpViewerWindow(const QByteArray& argument, QWidget* parent
   connect(closeFind, &QShortcut::activated, m_findBar, [this] {
     if (m_findBar->isVisible()) m_findBar->Close();
   });
+  m_side->addTab(m_contents, ViewerText(ViewerTextId::Contents));
+  m_side->setDocumentMode(true);
   auto* splitter = new QSplitter;
-  splitter->addWidget(m_contents);
+  splitter->addWidget(m_side);
   splitter->addWidget(pageSide);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({260, 700});
@@ -203,15 +217,17 @@ void CHelpViewerWindow::Open(const HelpTarget& target) {
   m_browser->SetFiles(m_book.get(), m_partner.get());
   setWindowTitle(!m_book->Title().isEmpty() ? m_book->Title() : QFileInfo(QFile::decodeName(target.file)).completeBaseName());
   AddContents(m_book->Contents(), nullptr);
-  m_contents->setVisible(m_contents->topLevelItemCount() > 0);
   m_contents->expandToDepth(0);
+  if (m_options.indexAndSearch) AddIndexAndSearch();
+  if (m_contents->topLevelItemCount() == 0) m_side->removeTab(m_side->indexOf(m_contents));
+  m_side->setVisible(m_side->count() > 0);
   m_browser->setSource(start);
   m_browser->setFocus();
 }
 
 void CHelpViewerWindow::ShowFileProblem(const QString& text, const QByteArray& path) {
   setWindowTitle(ViewerText(ViewerTextId::Title));
-  m_contents->hide();
+  m_side->hide();
   m_home->setEnabled(false);
   m_print->setEnabled(false);
   m_browser->setHtml(QStringLiteral("<p style=\"margin: 16px;\">%1</p>")
@@ -263,4 +279,21 @@ void CHelpViewerWindow::Print() {
   printer.setDocName(windowTitle());
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+}
+
+void CHelpViewerWindow::AddIndexAndSearch() {
+  const QString language = QString::fromUtf8(static_cast<const char*>(LanguageCode(ViewerLanguage()))).toLower();
+  if (!m_book->KeywordIndexFile().isEmpty()) {
+    m_index = new CHelpIndexPane(*m_book, CHelpBrowser::kBook, language);
+    m_side->addTab(m_index, HelpPaneString(HelpPaneText::kIndexTab, language));
+    connect(m_index, &CHelpIndexPane::pageRequested, m_browser, &CHelpBrowser::FollowLink);
+  }
+  m_search = new CHelpSearchPane(m_book->Path(), CHelpBrowser::kBook, language);
+  m_side->addTab(m_search, HelpPaneString(HelpPaneText::kSearchTab, language));
+  connect(m_search, &CHelpSearchPane::pageRequested, this, [this](const QUrl& page, const QStringList& words) {
+    m_browser->FollowLink(page);
+    CHelpSearchPane::MarkHits(*m_browser, words);
+  });
+  // The hits marked belong to the page they were found on.
+  connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { m_browser->setExtraSelections({}); });
 }

@@ -1,6 +1,6 @@
-// CHelpViewerWindow: the help viewer's window, the table of contents beside the page, with
-// menus, Back, Forward and Home, a find bar, zoom and printing. Its texts are in the language
-// of the help file it opens (see ViewerTexts.h).
+// CHelpViewerWindow: the help viewer's window, the table of contents, the keyword index and the
+// full-text search in tabs beside the page, with menus, Back, Forward and Home, a find bar, zoom
+// and printing. Its texts are in the language of the help file it opens (see ViewerTexts.h).
 #pragma once
 
 #include <QMainWindow>
@@ -14,17 +14,27 @@
 class CChmFile;
 class CHelpBrowser;
 class CHelpFindBar;
+class CHelpIndexPane;
+class CHelpSearchPane;
 class QAction;
 class QPrinter;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// How the window is built.
+struct HelpViewerOptions {
+  // The Index and Search tabs (off only to measure what they cost).
+  bool indexAndSearch = true;
+};
 
 class CHelpViewerWindow : public QMainWindow {
  public:
   // Opens what the viewer's argument names (see ParseHelpArgument). A help file that cannot be
   // opened is no error: the window says so instead of showing a page. The viewer's language
   // (SetViewerLanguage) becomes the help file's.
-  explicit CHelpViewerWindow(const QByteArray& argument, QWidget* parent = nullptr);
+  explicit CHelpViewerWindow(const QByteArray& argument, QWidget* parent = nullptr,
+                             const HelpViewerOptions& options = {});
   ~CHelpViewerWindow() override;
 
   // False when the help file could not be opened.
@@ -32,6 +42,11 @@ class CHelpViewerWindow : public QMainWindow {
   CHelpBrowser* Browser() const { return m_browser; }
   QTreeWidget* ContentsTree() const { return m_contents; }
   CHelpFindBar* FindBar() const { return m_findBar; }
+  QTabWidget* SideTabs() const { return m_side; }
+  // The Index tab; null when the help file has no keyword index (or the tab is off).
+  CHelpIndexPane* IndexPane() const { return m_index; }
+  // The Search tab; null when no help file is open (or the tab is off).
+  CHelpSearchPane* SearchPane() const { return m_search; }
   QAction* BackAction() const { return m_back; }
   QAction* ForwardAction() const { return m_forward; }
   QAction* HomeAction() const { return m_home; }
@@ -56,12 +71,17 @@ class CHelpViewerWindow : public QMainWindow {
   void SelectContentsEntry(const QUrl& page);
   void OpenContentsEntry(const QTreeWidgetItem* item);
   void Print();
+  void AddIndexAndSearch();
 
   std::unique_ptr<CChmFile> m_book;
   std::unique_ptr<CChmFile> m_partner;
   CHelpBrowser* m_browser;
   CHelpFindBar* m_findBar;
   QTreeWidget* m_contents;
+  QTabWidget* m_side = nullptr;
+  CHelpIndexPane* m_index = nullptr;
+  CHelpSearchPane* m_search = nullptr;
+  HelpViewerOptions m_options;
   QAction* m_back = nullptr;
   QAction* m_forward = nullptr;
   QAction* m_home = nullptr;

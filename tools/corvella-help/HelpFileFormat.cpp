@@ -18,13 +18,43 @@ constexpr std::size_t kMaxContentsDepth = 32;
 // A character reference longer than this between '&' and ';' is taken as plain text.
 constexpr qsizetype kMaxReferenceLength = 10;
 
-QString DecodeReferences(const QString& value) {
-  if (!value.contains(QLatin1Char('&'))) return value;
-  static const QHash<QString, QChar> kNamed = {
-      {QStringLiteral("amp"), QLatin1Char('&')},  {QStringLiteral("lt"), QLatin1Char('<')},
-      {QStringLiteral("gt"), QLatin1Char('>')},   {QStringLiteral("quot"), QLatin1Char('"')},
-      {QStringLiteral("apos"), QLatin1Char('\'')}, {QStringLiteral("nbsp"), QChar(0x00A0)},
+// The named references help pages use: those of XML, Latin-1's (&nbsp; to &yuml;, in the order
+// of their characters) and the common typographic ones. Names compare with regard to case
+// ("&Auml;" and "&auml;" differ); a name not found so is looked up in lower case.
+QHash<QString, QChar> NamedReferences() {
+  QHash<QString, QChar> named = {
+      {QStringLiteral("amp"), QLatin1Char('&')},    {QStringLiteral("lt"), QLatin1Char('<')},
+      {QStringLiteral("gt"), QLatin1Char('>')},     {QStringLiteral("quot"), QLatin1Char('"')},
+      {QStringLiteral("apos"), QLatin1Char('\'')},  {QStringLiteral("euro"), QChar(0x20AC)},
+      {QStringLiteral("ndash"), QChar(0x2013)},     {QStringLiteral("mdash"), QChar(0x2014)},
+      {QStringLiteral("lsquo"), QChar(0x2018)},     {QStringLiteral("rsquo"), QChar(0x2019)},
+      {QStringLiteral("sbquo"), QChar(0x201A)},     {QStringLiteral("ldquo"), QChar(0x201C)},
+      {QStringLiteral("rdquo"), QChar(0x201D)},     {QStringLiteral("bdquo"), QChar(0x201E)},
+      {QStringLiteral("hellip"), QChar(0x2026)},    {QStringLiteral("bull"), QChar(0x2022)},
+      {QStringLiteral("trade"), QChar(0x2122)},     {QStringLiteral("OElig"), QChar(0x0152)},
+      {QStringLiteral("oelig"), QChar(0x0153)},
   };
+  static const char* const kLatin1[96] = {
+      "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
+      "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
+      "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
+      "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+      "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
+      "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
+      "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
+      "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+      "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
+      "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+  };
+  for (int i = 0; i < 96; ++i) named.insert(QLatin1String(kLatin1[i]), QChar(0xA0 + i));
+  return named;
+}
+
+}  // namespace
+
+QString DecodeCharacterReferences(const QString& value) {
+  if (!value.contains(QLatin1Char('&'))) return value;
+  static const QHash<QString, QChar> kNamed = NamedReferences();
   QString decoded;
   decoded.reserve(value.size());
   qsizetype i = 0;
@@ -42,7 +72,8 @@ QString DecodeReferences(const QString& value) {
           i = end + 1;
           continue;
         }
-      } else if (const auto named = kNamed.constFind(reference.toLower()); named != kNamed.constEnd()) {
+      } else if (auto named = kNamed.constFind(reference); named != kNamed.constEnd() ||
+                 (named = kNamed.constFind(reference.toLower())) != kNamed.constEnd()) {
         decoded += *named;
         i = end + 1;
         continue;
@@ -53,19 +84,13 @@ QString DecodeReferences(const QString& value) {
   return decoded;
 }
 
-// One tag of the sitemap: its lower-case name, whether it closes, and its attributes by
-// lower-case name.
-struct Tag {
-  QString name;
-  bool closing = false;
-  QHash<QString, QString> attributes;
-};
+namespace {
 
 bool IsSpace(QChar c) { return c.isSpace(); }
 
 // Parses the text between '<' and '>'.
-Tag ReadTag(const QString& text) {
-  Tag tag;
+SitemapTag ReadTag(const QString& text) {
+  SitemapTag tag;
   qsizetype i = 0;
   const qsizetype n = text.size();
   if (i < n && text[i] == QLatin1Char('/')) {
@@ -97,7 +122,7 @@ Tag ReadTag(const QString& text) {
         value = text.mid(valueStart, i - valueStart);
       }
     }
-    if (!attribute.isEmpty() && !tag.attributes.contains(attribute)) tag.attributes.insert(attribute, DecodeReferences(value));
+    if (!attribute.isEmpty() && !tag.attributes.contains(attribute)) tag.attributes.insert(attribute, DecodeCharacterReferences(value));
     if (attribute.isEmpty() && i == attributeStart) ++i;
   }
   return tag;
@@ -156,6 +181,9 @@ HelpFileSystem ParseHelpFileSystem(const QByteArray& bytes) {
       case 0:
         system.contentsFile = DecodeHelpText(data);
         break;
+      case 1:
+        system.indexFile = DecodeHelpText(data);
+        break;
       case 2:
         system.defaultTopic = DecodeHelpText(data);
         break;
@@ -169,19 +197,13 @@ HelpFileSystem ParseHelpFileSystem(const QByteArray& bytes) {
   return system;
 }
 
-std::vector<ContentsEntry> ParseSitemap(const QByteArray& bytes) {
-  const QString text = DecodeHelpText(bytes);
-  std::vector<ContentsEntry> entries;
-  // The lists open at this point, innermost last; only the innermost one grows, so pointers to
-  // the outer ones stay valid.
-  std::vector<std::vector<ContentsEntry>*> lists{&entries};
-  bool inEntry = false;
-  ContentsEntry entry;
+void ForEachSitemapTag(const QString& text, const std::function<void(const SitemapTag&)>& onTag,
+                       const std::atomic<bool>* stop) {
   qsizetype at = 0;
-  while (true) {
+  while (stop == nullptr || !stop->load(std::memory_order_relaxed)) {
     const qsizetype open = text.indexOf(QLatin1Char('<'), at);
     if (open < 0) break;
-    if (text.mid(open, 4) == QStringLiteral("<!--")) {
+    if (QStringView(text).mid(open, 4) == QLatin1String("<!--")) {
       const qsizetype end = text.indexOf(QStringLiteral("-->"), open + 4);
       if (end < 0) break;
       at = end + 3;
@@ -189,8 +211,19 @@ std::vector<ContentsEntry> ParseSitemap(const QByteArray& bytes) {
     }
     const qsizetype close = TagEnd(text, open);
     if (close < 0) break;
-    const Tag tag = ReadTag(text.mid(open + 1, close - open - 1));
+    onTag(ReadTag(text.mid(open + 1, close - open - 1)));
     at = close + 1;
+  }
+}
+
+std::vector<ContentsEntry> ParseSitemap(const QByteArray& bytes) {
+  std::vector<ContentsEntry> entries;
+  // The lists open at this point, innermost last; only the innermost one grows, so pointers to
+  // the outer ones stay valid.
+  std::vector<std::vector<ContentsEntry>*> lists{&entries};
+  bool inEntry = false;
+  ContentsEntry entry;
+  ForEachSitemapTag(DecodeHelpText(bytes), [&](const SitemapTag& tag) {
     if (tag.name == QStringLiteral("ul")) {
       if (tag.closing) {
         if (lists.size() > 1) lists.pop_back();
@@ -215,6 +248,6 @@ std::vector<ContentsEntry> ParseSitemap(const QByteArray& bytes) {
       if (name == QStringLiteral("name") && entry.name.isEmpty()) entry.name = value;
       if (name == QStringLiteral("local") && entry.local.isEmpty()) entry.local = value;
     }
-  }
+  });
   return entries;
 }
