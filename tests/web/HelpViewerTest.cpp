@@ -58,6 +58,26 @@ constexpr std::uint16_t kEnglish = 0, kGerman = 1;
 // The help files compiled from the fixture projects.
 QByteArray Help(const std::string& argument) { return QByteArray::fromStdString(std::string(CORVELLA_HELP_FIXTURES) + "/" + argument); }
 
+// A copy of the English fixture under a name without a language code, so that the viewer speaks
+// the desktop's language; removed with the object.
+class HelpInDesktopLanguage {
+ public:
+  HelpInDesktopLanguage()
+      : m_folder(std::filesystem::temp_directory_path() / ("corvella-help-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::copy_file(std::string(CORVELLA_HELP_FIXTURES) + "/BSU6en.chm", m_folder / "BSU6.chm",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  ~HelpInDesktopLanguage() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  QByteArray File() const { return QByteArray::fromStdString((m_folder / "BSU6.chm").string()); }
+
+ private:
+  std::filesystem::path m_folder;
+};
+
 QUrl Page(const char* which, const char* path) { return CHelpBrowser::PageUrl(which, QString::fromLatin1(path)); }
 
 void ShowAndSettle(QWidget& window) {
@@ -632,7 +652,7 @@ TEST(HelpViewer, ZoomScalesAllTextOfThePage) {
   QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(browser.Zoom(), 150);
   QApplication::processEvents();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (qsizetype i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(texts[i].toStdString());
     EXPECT_GT(lineHeight(texts[i]), before[i] * 1.3);
   }
@@ -645,7 +665,7 @@ TEST(HelpViewer, ZoomScalesAllTextOfThePage) {
 
   QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
   EXPECT_EQ(browser.Zoom(), 100);
-  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_DOUBLE_EQ(lineHeight(texts[i]), before[i]) << texts[i].toStdString();
+  for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_DOUBLE_EQ(lineHeight(texts[i]), before[i]) << texts[i].toStdString();
   QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_EQ(browser.Zoom(), 90);
 
@@ -781,7 +801,8 @@ TEST(HelpViewer, TheIndexFiltersAsOneTypesAndEnterOpensThePage) {
   for (const std::uint16_t language : {kEnglish, kGerman}) {
     SCOPED_TRACE(language);
     ScopedLanguage scoped(language);
-    CHelpViewerWindow window(Help("BSU6en.chm"));
+    const HelpInDesktopLanguage help;
+    CHelpViewerWindow window(help.File());
     ShowAndSettle(window);
     CHelpIndexPane* pane = window.IndexPane();
     ASSERT_NE(pane, nullptr);
@@ -905,7 +926,8 @@ TEST(HelpViewer, EnterOpensAPageFoundWithItsHitsMarked) {
   for (const std::uint16_t language : {kEnglish, kGerman}) {
     SCOPED_TRACE(language);
     ScopedLanguage scoped(language);
-    CHelpViewerWindow window(Help("BSU6en.chm"));
+    const HelpInDesktopLanguage help;
+    CHelpViewerWindow window(help.File());
     ShowAndSettle(window);
     ShowSearch(window);
     CHelpSearchPane& pane = *window.SearchPane();
