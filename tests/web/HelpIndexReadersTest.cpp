@@ -8,7 +8,6 @@
 #include "CHelpSearchIndex.h"
 #include "HelpKeywordIndex.h"
 #include "HelpPageWords.h"
-#include "HelpPaneTexts.h"
 
 namespace {
 
@@ -122,24 +121,6 @@ TEST(HelpSearchIndex, FindsPagesWithEveryWordMostHitsFirst) {
   EXPECT_EQ(pages(QStringLiteral("blue")), QStringList{"/b.htm:1"});
   EXPECT_EQ(pages(QStringLiteral("blue yellow")), QStringList{});
   EXPECT_EQ(pages(QStringLiteral(" ,;")), QStringList{});
-}
-
-// Every text of the tabs is there in every language, with the placeholders the English one has;
-// a code the table lacks reads English.
-TEST(HelpPaneTexts, EveryLanguageHasEveryTextWithItsPlaceholders) {
-  for (int text = 0; text <= static_cast<int>(HelpPaneText::kLoadingIndex); ++text) {
-    const auto id = static_cast<HelpPaneText>(text);
-    const QString english = HelpPaneString(id, QStringLiteral("en"));
-    for (const char* code : {"de", "FR", "es", "it", "nl"}) {
-      SCOPED_TRACE(std::to_string(text) + " " + code);
-      const QString translated = HelpPaneString(id, QLatin1String(code));
-      EXPECT_FALSE(translated.isEmpty());
-      EXPECT_EQ(translated.contains(QStringLiteral("%1")), english.contains(QStringLiteral("%1")));
-      EXPECT_EQ(translated.count(QLatin1Char('&')), english.count(QLatin1Char('&')));
-    }
-    EXPECT_EQ(HelpPaneString(id, QStringLiteral("xx")), english);
-  }
-  EXPECT_EQ(HelpPaneString(HelpPaneText::kSearchTab, QStringLiteral("de")), QStringLiteral("Suchen"));
 }
 
 }  // namespace

@@ -270,8 +270,10 @@ TEST(HelpViewer, TheViewersTextsAreCompleteInEveryLanguage) {
       EXPECT_FALSE(text.trimmed().isEmpty()) << i;
       EXPECT_EQ(text.count(QStringLiteral("%1")), english.count(QStringLiteral("%1"))) << i;
       EXPECT_EQ(text.count(QLatin1Char('&')), english.count(QLatin1Char('&'))) << text.toStdString();
-      if (language != kEnglish && i != static_cast<int>(ViewerTextId::Title) && text == english &&
-          !(language == 4 && id == ViewerTextId::FileMenu))
+      // Words that several languages share: "Index" and the Italian "&File".
+      const bool shared = (id == ViewerTextId::IndexTab && language != 3 && language != 4) ||
+                          (language == 4 && id == ViewerTextId::FileMenu);
+      if (language != kEnglish && i != static_cast<int>(ViewerTextId::Title) && text == english && !shared)
         ADD_FAILURE() << "untranslated: " << text.toStdString();
     }
     for (const auto& menu : menus) {

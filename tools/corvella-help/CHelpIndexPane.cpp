@@ -13,7 +13,7 @@
 #include "CHelpBrowser.h"
 #include "CHelpTopicChooser.h"
 #include "HelpPageWords.h"
-#include "HelpPaneTexts.h"
+#include "ViewerTexts.h"
 
 namespace {
 
@@ -22,17 +22,16 @@ constexpr int kIndentPerLevel = 4;
 
 }  // namespace
 
-CHelpIndexPane::CHelpIndexPane(const CChmFile& file, const char* which, const QString& language, QWidget* parent)
+CHelpIndexPane::CHelpIndexPane(const CChmFile& file, const char* which, QWidget* parent)
     : QWidget(parent),
       m_file(file),
       m_which(which),
-      m_language(language),
       m_filter(new QLineEdit),
       m_list(new QListView),
       m_model(new QStringListModel(this)),
       m_message(new QLabel),
       m_stack(new QStackedWidget) {
-  auto* label = new QLabel(HelpPaneString(HelpPaneText::kKeywordLabel, language));
+  auto* label = new QLabel(ViewerText(ViewerTextId::KeywordLabel));
   label->setBuddy(m_filter);
   m_filter->setClearButtonEnabled(true);
   m_filter->installEventFilter(this);
@@ -68,7 +67,7 @@ CHelpIndexPane::~CHelpIndexPane() {
 
 void CHelpIndexPane::Load() {
   if (m_loaded || m_loader.joinable()) return;
-  m_message->setText(HelpPaneString(HelpPaneText::kLoadingIndex, m_language));
+  m_message->setText(ViewerText(ViewerTextId::LoadingIndex));
   m_stack->setCurrentWidget(m_message);
   // The thread reaches the pane only through an event posted to it: the pane waits for the
   // thread before it goes, and an event still queued then goes with it.
@@ -122,7 +121,7 @@ void CHelpIndexPane::ApplyFilter() {
   }
   m_model->setStringList(lines);
   const bool empty = m_rows.empty();
-  m_message->setText(HelpPaneString(m_entries.empty() ? HelpPaneText::kEmptyIndex : HelpPaneText::kNoKeywords, m_language));
+  m_message->setText(ViewerText(m_entries.empty() ? ViewerTextId::EmptyIndex : ViewerTextId::NoKeywords));
   m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_message) : m_list);
   if (!empty) m_list->setCurrentIndex(m_model->index(0));
 }
@@ -138,7 +137,7 @@ void CHelpIndexPane::OpenEntry(int row) {
   QStringList titles;
   for (const KeywordPage& page : entry.pages) titles.append(PageTitle(page));
   // Modal to the window, without a loop of its own: the window may close while it shows.
-  auto* chooser = new CHelpTopicChooser(entry.keyword, titles, m_language, this);
+  auto* chooser = new CHelpTopicChooser(entry.keyword, titles, this);
   chooser->setAttribute(Qt::WA_DeleteOnClose);
   connect(chooser, &QDialog::accepted, this, [this, chooser, pages = entry.pages] {
     const int chosen = chooser->Chosen();

@@ -27,8 +27,9 @@ class CHelpIndexPane : public QWidget {
 
  public:
   // file is the help file whose index the pane shows; it stays the caller's and must outlive the
-  // pane. which names it in the pages' addresses (CHelpBrowser::kBook). language: "en", "de" ...
-  CHelpIndexPane(const CChmFile& file, const char* which, const QString& language, QWidget* parent = nullptr);
+  // pane. which names it in the pages' addresses (CHelpBrowser::kBook). Its texts are in the
+  // viewer's language (ViewerTexts.h).
+  CHelpIndexPane(const CChmFile& file, const char* which, QWidget* parent = nullptr);
   ~CHelpIndexPane() override;
 
   QLineEdit* FilterField() const { return m_filter; }
@@ -59,7 +60,6 @@ class CHelpIndexPane : public QWidget {
 
   const CChmFile& m_file;
   const char* m_which;
-  QString m_language;
   bool m_loaded = false;
   std::vector<KeywordEntry> m_entries;
   // The entry of each row of the list.

@@ -16,19 +16,18 @@
 #include "CHelpBrowser.h"
 #include "CHelpSearchIndex.h"
 #include "HelpPageWords.h"
-#include "HelpPaneTexts.h"
+#include "ViewerTexts.h"
 
-CHelpSearchPane::CHelpSearchPane(const QByteArray& path, const char* which, const QString& language, QWidget* parent)
+CHelpSearchPane::CHelpSearchPane(const QByteArray& path, const char* which, QWidget* parent)
     : QWidget(parent),
       m_path(path),
       m_which(which),
-      m_language(language),
       m_query(new QLineEdit),
-      m_search(new QPushButton(HelpPaneString(HelpPaneText::kSearchButton, language))),
+      m_search(new QPushButton(ViewerText(ViewerTextId::SearchButton))),
       m_progress(new QProgressBar),
       m_status(new QLabel),
       m_results(new QListWidget) {
-  auto* label = new QLabel(HelpPaneString(HelpPaneText::kSearchLabel, language));
+  auto* label = new QLabel(ViewerText(ViewerTextId::SearchLabel));
   label->setBuddy(m_query);
   m_query->setClearButtonEnabled(true);
   m_progress->setTextVisible(false);
@@ -66,7 +65,7 @@ void CHelpSearchPane::StartIndexing() {
   if (m_builder.joinable() || m_index != nullptr) return;
   m_progress->setRange(0, 0);
   m_progress->show();
-  m_status->setText(HelpPaneString(HelpPaneText::kBuilding, m_language));
+  m_status->setText(ViewerText(ViewerTextId::BuildingSearch));
   m_status->show();
   // The thread reads the file through a handle of its own and reaches the pane only through
   // events posted to it: the pane waits for the thread before it goes, and events still queued
@@ -105,7 +104,7 @@ void CHelpSearchPane::Search() {
   m_words.removeDuplicates();
   if (m_words.isEmpty()) {
     m_searchPending = false;
-    m_status->setText(HelpPaneString(HelpPaneText::kNoWords, m_language));
+    m_status->setText(ViewerText(ViewerTextId::NoWords));
     m_status->show();
     return;
   }
@@ -121,8 +120,8 @@ void CHelpSearchPane::Search() {
     item->setData(Qt::UserRole, result.page);
   }
   const int found = m_results->count();
-  m_status->setText(found == 0 ? HelpPaneString(HelpPaneText::kNoResults, m_language)
-                               : HelpPaneString(HelpPaneText::kResultCount, m_language).arg(QLocale(m_language).toString(found)));
+  m_status->setText(found == 0 ? ViewerText(ViewerTextId::NoResults)
+                               : ViewerText(ViewerTextId::ResultCount).arg(ViewerLocale().toString(found)));
   m_status->show();
   if (found > 0) {
     m_results->setCurrentRow(0);

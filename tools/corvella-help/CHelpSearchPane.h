@@ -26,8 +26,8 @@ class CHelpSearchPane : public QWidget {
 
  public:
   // path: the help file to search; which names it in the pages' addresses
-  // (CHelpBrowser::kBook); language: "en", "de" ...
-  CHelpSearchPane(const QByteArray& path, const char* which, const QString& language, QWidget* parent = nullptr);
+  // (CHelpBrowser::kBook). Its texts are in the viewer's language (ViewerTexts.h).
+  CHelpSearchPane(const QByteArray& path, const char* which, QWidget* parent = nullptr);
   ~CHelpSearchPane() override;
 
   QLineEdit* QueryField() const { return m_query; }
@@ -60,7 +60,6 @@ class CHelpSearchPane : public QWidget {
 
   QByteArray m_path;
   const char* m_which;
-  QString m_language;
   QLineEdit* m_query;
   QPushButton* m_search;
   QProgressBar* m_progress;

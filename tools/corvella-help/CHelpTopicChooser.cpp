@@ -6,20 +6,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "HelpPaneTexts.h"
+#include "ViewerTexts.h"
 
-CHelpTopicChooser::CHelpTopicChooser(const QString& keyword, const QStringList& titles, const QString& language,
-                                     QWidget* parent)
+CHelpTopicChooser::CHelpTopicChooser(const QString& keyword, const QStringList& titles, QWidget* parent)
     : QDialog(parent), m_topics(new QListWidget) {
-  setWindowTitle(HelpPaneString(HelpPaneText::kChooserTitle, language));
-  auto* prompt = new QLabel(HelpPaneString(HelpPaneText::kChooserPrompt, language).arg(keyword));
+  setWindowTitle(ViewerText(ViewerTextId::ChooserTitle));
+  auto* prompt = new QLabel(ViewerText(ViewerTextId::ChooserPrompt).arg(keyword));
   prompt->setWordWrap(true);
   prompt->setBuddy(m_topics);
   m_topics->addItems(titles);
   m_topics->setCurrentRow(0);
   auto* buttons = new QDialogButtonBox;
-  QPushButton* open = buttons->addButton(HelpPaneString(HelpPaneText::kOpen, language), QDialogButtonBox::AcceptRole);
-  buttons->addButton(HelpPaneString(HelpPaneText::kCancel, language), QDialogButtonBox::RejectRole);
+  QPushButton* open = buttons->addButton(ViewerText(ViewerTextId::OpenTopic), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ViewerText(ViewerTextId::CancelChoice), QDialogButtonBox::RejectRole);
   open->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt);

@@ -9,9 +9,9 @@ class QListWidget;
 
 class CHelpTopicChooser : public QDialog {
  public:
-  // titles: one per page, in the order of the keyword's pages. language: "en", "de" ...
-  CHelpTopicChooser(const QString& keyword, const QStringList& titles, const QString& language,
-                    QWidget* parent = nullptr);
+  // titles: one per page, in the order of the keyword's pages. Its texts are in the viewer's
+  // language (ViewerTexts.h).
+  CHelpTopicChooser(const QString& keyword, const QStringList& titles, QWidget* parent = nullptr);
 
   QListWidget* TopicList() const { return m_topics; }
   // The row of the page chosen; -1 before the dialog was accepted.

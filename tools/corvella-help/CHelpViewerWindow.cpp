@@ -25,9 +25,8 @@
 #include "CHelpFindBar.h"
 #include "CHelpIndexPane.h"
 #include "CHelpSearchPane.h"
-#include "HelpPaneTexts.h"
 #include "ViewerTexts.h"
-#include "corvella/Language.h"
+#include "ViewerTexts.h"
 
 namespace {
 
@@ -282,14 +281,13 @@ void CHelpViewerWindow::Print() {
 }
 
 void CHelpViewerWindow::AddIndexAndSearch() {
-  const QString language = QString::fromUtf8(static_cast<const char*>(LanguageCode(ViewerLanguage()))).toLower();
   if (!m_book->KeywordIndexFile().isEmpty()) {
-    m_index = new CHelpIndexPane(*m_book, CHelpBrowser::kBook, language);
-    m_side->addTab(m_index, HelpPaneString(HelpPaneText::kIndexTab, language));
+    m_index = new CHelpIndexPane(*m_book, CHelpBrowser::kBook);
+    m_side->addTab(m_index, ViewerText(ViewerTextId::IndexTab));
     connect(m_index, &CHelpIndexPane::pageRequested, m_browser, &CHelpBrowser::FollowLink);
   }
-  m_search = new CHelpSearchPane(m_book->Path(), CHelpBrowser::kBook, language);
-  m_side->addTab(m_search, HelpPaneString(HelpPaneText::kSearchTab, language));
+  m_search = new CHelpSearchPane(m_book->Path(), CHelpBrowser::kBook);
+  m_side->addTab(m_search, ViewerText(ViewerTextId::SearchTab));
   connect(m_search, &CHelpSearchPane::pageRequested, this, [this](const QUrl& page, const QStringList& words) {
     m_browser->FollowLink(page);
     CHelpSearchPane::MarkHits(*m_browser, words);

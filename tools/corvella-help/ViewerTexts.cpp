@@ -37,6 +37,22 @@ constexpr TextTable kEnglish = {
     "Find:",
     "Not found",
     "Close the find bar",
+    "Index",
+    "Search",
+    "&Keyword:",
+    "No keyword matches.",
+    "This help file has no keywords.",
+    "Choose a Topic",
+    "“%1” leads to several topics. Choose the one to open:",
+    "&Open",
+    "Cancel",
+    "&Words to find:",
+    "&Search",
+    "Preparing the search…",
+    "No topic contains all of these words.",
+    "Topics found: %1",
+    "Type the words to find.",
+    "Loading the index…",
 };
 
 constexpr TextTable kGerman = {
@@ -65,6 +81,22 @@ constexpr TextTable kGerman = {
     "Suchen:",
     "Nicht gefunden",
     "Suchleiste schließen",
+    "Index",
+    "Suchen",
+    "&Stichwort:",
+    "Kein Stichwort passt.",
+    "Diese Hilfedatei hat keine Stichwörter.",
+    "Thema auswählen",
+    "„%1“ führt zu mehreren Themen. Wählen Sie das Thema, das geöffnet werden soll:",
+    "Ö&ffnen",
+    "Abbrechen",
+    "&Gesuchte Wörter:",
+    "&Suchen",
+    "Suche wird vorbereitet…",
+    "Kein Thema enthält alle diese Wörter.",
+    "Gefundene Themen: %1",
+    "Geben Sie die gesuchten Wörter ein.",
+    "Index wird geladen…",
 };
 
 constexpr TextTable kFrench = {
@@ -93,6 +125,22 @@ constexpr TextTable kFrench = {
     "Rechercher :",
     "Introuvable",
     "Fermer la barre de recherche",
+    "Index",
+    "Rechercher",
+    "&Mot-clé :",
+    "Aucun mot-clé ne correspond.",
+    "Ce fichier d’aide ne contient aucun mot-clé.",
+    "Choisir une rubrique",
+    "« %1 » mène à plusieurs rubriques. Choisissez celle à ouvrir :",
+    "&Ouvrir",
+    "Annuler",
+    "&Mots à rechercher :",
+    "&Rechercher",
+    "Préparation de la recherche…",
+    "Aucune rubrique ne contient tous ces mots.",
+    "Rubriques trouvées : %1",
+    "Saisissez les mots à rechercher.",
+    "Chargement de l’index…",
 };
 
 constexpr TextTable kSpanish = {
@@ -121,6 +169,22 @@ constexpr TextTable kSpanish = {
     "Buscar:",
     "No se encontró",
     "Cerrar la barra de búsqueda",
+    "Índice",
+    "Buscar",
+    "&Palabra clave:",
+    "Ninguna palabra clave coincide.",
+    "Este archivo de ayuda no tiene palabras clave.",
+    "Elegir un tema",
+    "«%1» lleva a varios temas. Elija el que desea abrir:",
+    "&Abrir",
+    "Cancelar",
+    "&Palabras que buscar:",
+    "&Buscar",
+    "Preparando la búsqueda…",
+    "Ningún tema contiene todas estas palabras.",
+    "Temas encontrados: %1",
+    "Escriba las palabras que desea buscar.",
+    "Cargando el índice…",
 };
 
 constexpr TextTable kItalian = {
@@ -149,6 +213,22 @@ constexpr TextTable kItalian = {
     "Trova:",
     "Non trovato",
     "Chiudi la barra di ricerca",
+    "Indice",
+    "Cerca",
+    "&Parola chiave:",
+    "Nessuna parola chiave corrisponde.",
+    "Questo file della guida non contiene parole chiave.",
+    "Scegli un argomento",
+    "«%1» porta a più argomenti. Scegli quello da aprire:",
+    "&Apri",
+    "Annulla",
+    "&Parole da cercare:",
+    "&Cerca",
+    "Preparazione della ricerca…",
+    "Nessun argomento contiene tutte queste parole.",
+    "Argomenti trovati: %1",
+    "Digita le parole da cercare.",
+    "Caricamento dell’indice…",
 };
 
 constexpr TextTable kDutch = {
@@ -177,6 +257,22 @@ constexpr TextTable kDutch = {
     "Zoeken:",
     "Niet gevonden",
     "Zoekbalk sluiten",
+    "Index",
+    "Zoeken",
+    "&Trefwoord:",
+    "Geen trefwoord komt overeen.",
+    "Dit helpbestand heeft geen trefwoorden.",
+    "Onderwerp kiezen",
+    "‘%1’ leidt naar meerdere onderwerpen. Kies het onderwerp dat u wilt openen:",
+    "&Openen",
+    "Annuleren",
+    "&Te zoeken woorden:",
+    "&Zoeken",
+    "Zoeken wordt voorbereid…",
+    "Geen onderwerp bevat al deze woorden.",
+    "Gevonden onderwerpen: %1",
+    "Typ de woorden die u zoekt.",
+    "Index wordt geladen…",
 };
 
 constexpr const TextTable* kTables[kViewerLanguageCount] = {&kEnglish, &kGerman, &kFrench,
@@ -215,4 +311,10 @@ QString ViewerText(std::uint16_t language, ViewerTextId id) {
   if (index >= kTextCount) return QString();
   const TextTable& table = *kTables[language < kViewerLanguageCount ? language : 0];
   return QString::fromUtf8(table[index]);
+}
+
+QLocale ViewerLocale() {
+  static constexpr const char* kLocales[kViewerLanguageCount] = {"en", "de", "fr", "es", "it", "nl"};
+  const std::uint16_t language = ViewerLanguage();
+  return QLocale(QLatin1String(kLocales[language < kViewerLanguageCount ? language : 0]));
 }

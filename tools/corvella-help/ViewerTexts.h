@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
@@ -33,6 +34,22 @@ enum class ViewerTextId {
   FindLabel,   // label before the find bar's field
   NotFound,    // the find bar's note when the text is not on the page
   CloseFindBar,
+  IndexTab,
+  SearchTab,
+  KeywordLabel,  // label above the Index tab's filter field
+  NoKeywords,  // the filter keeps no keyword
+  EmptyIndex,  // the file's keyword index holds no keyword
+  ChooserTitle,  // the chooser of a keyword's pages
+  ChooserPrompt,  // %1: the keyword
+  OpenTopic,
+  CancelChoice,
+  SearchLabel,  // label above the search field
+  SearchButton,
+  BuildingSearch,  // while the search index is built
+  NoResults,  // the search found no page
+  ResultCount,  // %1: how many pages the search found
+  NoWords,  // the query holds no word
+  LoadingIndex,  // while the keyword index is read
   Count  // not a text: the number of texts
 };
 
@@ -54,3 +71,6 @@ void SetViewerLanguage(std::uint16_t language);
 // The text in the viewer's language; in a given language (English for an index above 5).
 QString ViewerText(ViewerTextId id);
 QString ViewerText(std::uint16_t language, ViewerTextId id);
+
+// The locale of the viewer's language, for numbers in its texts.
+QLocale ViewerLocale();
