@@ -7,7 +7,7 @@
 #include "corvella/Registry.h"
 #include "corvella/Status.h"
 #include "platform/DetachedProcess.h"
-#include "platform/ui/UiApplication.h"
+#include "framework/UiApplication.h"
 #include "web/HandOffProgram.h"
 
 namespace {

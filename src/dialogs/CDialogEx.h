@@ -25,7 +25,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class QBrush;
 

@@ -11,7 +11,7 @@
 #include "corvella/CUIContext.h"
 #include "corvella/Resources.h"
 #include "corvella/StandardDialogs.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
 #include "support/ScopedLanguage.h"
 

@@ -17,7 +17,7 @@
 #include "corvella/StandardDialogs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScreenRerun.h"
 

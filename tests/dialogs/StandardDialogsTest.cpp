@@ -19,7 +19,7 @@
 #include "corvella/Resources.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/PrivateRegistry.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "corvella/Passwords.h"
 #include "corvella/Resources.h"
 #include "dialogs/DialogChecks.h"
-#include "platform/ui/KeyboardState.h"
+#include "framework/KeyboardState.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedLanguage.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 
 namespace {
 
