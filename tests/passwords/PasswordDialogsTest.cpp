@@ -16,11 +16,11 @@
 #include "corvella/Resources.h"
 #include "dialogs/DialogChecks.h"
 #include "framework/KeyboardState.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedLanguage.h"
-#include "framework/WinDefs.h"
 
 namespace {
 
