@@ -1,6 +1,6 @@
 # Dialog templates: Qt Designer .ui files named after their template number (2003.ui). Each is
 # compiled with uic at build time into a setup function, and the numbers and functions go into
-# one table that the window framework searches (src/platform/ui/DialogTemplates.h), so nothing
+# one table that the window framework searches (src/framework/DialogTemplates.h), so nothing
 # parses .ui files at run time.
 #
 #   corvella_compile_templates(TARGET <target> TABLE <symbol> FILES <a.ui> ...)
@@ -56,7 +56,7 @@ void ${function}(QDialog* dialog) {
   endif()
   file(CONFIGURE OUTPUT ${work}/table.cpp CONTENT
 "// Generated: the dialog templates of this program. Do not edit.
-#include \"platform/ui/DialogTemplates.h\"
+#include \"framework/DialogTemplates.h\"
 
 ${declarations}
 extern const DialogTemplateEntry ${ARG_TABLE}[] = {

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "CSecretEditAccessible.h"
-#include "platform/ui/WindowText.h"
+#include "framework/WindowText.h"
 
 namespace {
 

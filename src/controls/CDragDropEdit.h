@@ -26,7 +26,7 @@
 
 #include "CSecretText.h"
 #include "corvella/CStr.h"
-#include "platform/ui/CSecretTextControl.h"
+#include "framework/CSecretTextControl.h"
 
 class QMenu;
 

@@ -17,7 +17,7 @@
 #include "CGradientProgressAccessible.h"
 #include "PixelFrame.h"
 #include "TextContrast.h"
-#include "platform/ui/CDlgItem.h"
+#include "framework/CDlgItem.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "corvella/StandardDialogs.h"
 #include "corvella/Status.h"
 #include "dialogs/WindowUtils.h"
-#include "platform/ui/DialogMetrics.h"
-#include "platform/ui/InternalErrorBox.h"
+#include "framework/DialogMetrics.h"
+#include "framework/InternalErrorBox.h"
 
 namespace {
 

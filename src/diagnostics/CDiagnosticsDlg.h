@@ -17,7 +17,7 @@
 
 #include "CTempReportFolder.h"
 #include "corvella/CStr.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class CDiagnosticsSource;
 class CReportListModel;

@@ -6,8 +6,8 @@
 
 #include "corvella/Registry.h"
 #include "corvella/Status.h"
+#include "framework/UiApplication.h"
 #include "platform/DetachedProcess.h"
-#include "platform/ui/UiApplication.h"
 #include "web/HandOffProgram.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "CAboutDialog.h"
 #include "CAboutExDialog.h"
 #include "foundation/ExportGuard.h"
-#include "platform/ui/InternalErrorBox.h"
+#include "framework/InternalErrorBox.h"
 
 void Corvella_AboutDlg(CUIContext* context, const char* aboutText, const char* webAddress, const char* webCaption,
                        int showDiagnostics) {

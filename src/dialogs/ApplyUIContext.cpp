@@ -8,7 +8,7 @@
 
 #include "WindowUtils.h"
 #include "corvella/Resources.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "CDialogEx.h"
 #include "WindowUtils.h"
 #include "corvella/SystemInfo.h"
-#include "platform/ui/WindowProps.h"
+#include "framework/WindowProps.h"
 
 namespace {
 

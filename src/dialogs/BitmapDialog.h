@@ -17,7 +17,7 @@
 #include <QBrush>
 
 #include "corvella/Resources.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 
 class QPainter;
 

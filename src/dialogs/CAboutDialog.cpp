@@ -7,7 +7,7 @@
 #include "ApplyUIContext.h"
 #include "WrappedText.h"
 #include "corvella/Resources.h"
-#include "platform/ui/WindowText.h"
+#include "framework/WindowText.h"
 
 CAboutDialog::CAboutDialog(const CUIContext* context, const char* aboutText, const char* webAddress,
                            const char* webCaption, int showDiagnostics)

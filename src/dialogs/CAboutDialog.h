@@ -6,7 +6,7 @@
 #pragma once
 
 #include "corvella/CUIContext.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -11,7 +11,7 @@
 #include "WindowUtils.h"
 #include "corvella/Resources.h"
 #include "corvella/SystemInfo.h"
-#include "platform/ui/WindowText.h"
+#include "framework/WindowText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "CSplashWnd.h"
 #include "foundation/ExportGuard.h"
-#include "platform/ui/InternalErrorBox.h"
+#include "framework/InternalErrorBox.h"
 
 CCorvella_SplashScreen::CCorvella_SplashScreen(HBITMAP bitmap, HWND owner) {
   CallGuardedVoid([&] {

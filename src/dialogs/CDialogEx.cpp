@@ -9,7 +9,7 @@
 
 #include "BitmapDialog.h"
 #include "WindowUtils.h"
-#include "platform/ui/CWindowMessageEvent.h"
+#include "framework/CWindowMessageEvent.h"
 
 namespace {
 

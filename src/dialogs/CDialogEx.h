@@ -25,7 +25,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class QBrush;
 
@@ -115,7 +115,8 @@ class CDialogEx : public CDialog {
   virtual void OnCtlColorPost(QWidget* control, int type);
   // The session is ending; FALSE asks to keep it (WM_QUERYENDSESSION).
   virtual BOOL OnQueryEndSession(WPARAM wParam, LPARAM lParam);
-  // The system is going to sleep (WM_POWERBROADCAST with PBT_APMSUSPEND).
+  // The system is going to sleep (WM_POWERBROADCAST with PBT_APMSUSPEND, which every open
+  // dialog gets when logind announces sleep on the system bus; see CSystemSleepListener).
   virtual void OnSuspend();
   // The window's size changed (type 0 restored, 2 maximised); client size cx x cy.
   virtual void OnSizeEx(int type, int cx, int cy);

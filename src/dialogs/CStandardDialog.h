@@ -5,7 +5,7 @@
 #pragma once
 
 #include "corvella/CUIContext.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class CStandardDialog : public CDialog {
  public:

@@ -17,8 +17,8 @@
 
 #include "corvella/SystemInfo.h"
 #include "corvella/Resources.h"
-#include "platform/ui/CDlgItem.h"
-#include "platform/ui/WindowText.h"
+#include "framework/CDlgItem.h"
+#include "framework/WindowText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFont>
 
 #include "corvella/CStr.h"
-#include "platform/ui/UiApplication.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/UiApplication.h"
+#include "framework/WinDefs.h"
 
 // The window's text (a top-level window's title, a control's caption or contents).
 CStr GetWindowTextStr(HWND window);

@@ -8,7 +8,7 @@
 #include "PasswordProperties.h"
 #include "corvella/CStr.h"
 #include "corvella/CUIContext.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class CProductContext;
 

@@ -5,7 +5,7 @@
 
 #include "corvella/CStr.h"
 #include "corvella/CUIContext.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class CProductContext;
 

@@ -11,7 +11,7 @@
 #include "dialogs/ApplyUIContext.h"
 #include "dialogs/CStandardDialog.h"
 #include "dialogs/WrappedText.h"
-#include "platform/ui/KeyboardState.h"
+#include "framework/KeyboardState.h"
 
 CPasswordDialog::CPasswordDialog(Layout layout, const CUIContext* context, const char* prompt)
     : CDialogEx(layout.templateId, context != nullptr ? context->m_hOwner : nullptr),

@@ -4,7 +4,7 @@
 
 #include "corvella/CProgressState.h"
 #include "corvella/Status.h"
-#include "platform/ui/UiApplication.h"
+#include "framework/UiApplication.h"
 
 CProgressDisplay::CProgressDisplay(const CUIContext* context) : m_dialog(context) {}
 

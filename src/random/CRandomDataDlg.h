@@ -7,7 +7,7 @@
 #include "CMouseSampler.h"
 #include "corvella/CUIContext.h"
 #include "corvella/CVariant.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 class CProductContext;
 

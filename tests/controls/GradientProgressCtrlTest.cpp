@@ -12,7 +12,7 @@
 
 #include "ControlEvents.h"
 #include "TextContrast.h"
-#include "platform/ui/CDlgItem.h"
+#include "framework/CDlgItem.h"
 #include "support/AccessibilityBusRun.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "CDragDropEdit.h"
 #include "ControlEvents.h"
-#include "platform/ui/CDlgItem.h"
+#include "framework/CDlgItem.h"
 #include "support/CStrText.h"
 #include "support/AccessibilityBusRun.h"
 

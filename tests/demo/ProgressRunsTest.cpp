@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ProgressRuns.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
 #include "support/TestEnvironment.h"
 

@@ -18,7 +18,7 @@
 #include "corvella/Resources.h"
 #include "corvella/SystemInfo.h"
 #include "corvella/Web.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/ModalCloser.h"

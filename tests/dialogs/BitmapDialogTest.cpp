@@ -11,7 +11,7 @@
 #include "CDialogEx.h"
 #include "corvella/Resources.h"
 #include "corvella/SystemInfo.h"
-#include "platform/ui/WindowProps.h"
+#include "framework/WindowProps.h"
 #include "support/TestTemplates.h"
 
 namespace {

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "corvella/CConfig.h"
+#include "corvella/CProductContext.h"
 #include "corvella/CUIContext.h"
 #include "corvella/Resources.h"
 #include "corvella/StandardDialogs.h"
-#include "platform/ui/WinDefs.h"
+#include "corvella/Status.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
+#include "support/PrivateRegistry.h"
 #include "support/ScopedLanguage.h"
 
 namespace {
@@ -73,6 +79,68 @@ TEST(DialogAccessibilityTest, StatusIconsTellTheKindAndHiddenControlsStayOutOfTh
     c.open();
     EXPECT_TRUE(driver.Finished());
   }
+}
+
+TEST(DialogAccessibilityTest, ControlsHiddenInsideAGroupBoxStayOutOfTheTree) {
+  // The start options without the hidden start: its check box is hidden inside the group box
+  // that stays.
+  constexpr int kStartOptions = 113;
+  constexpr int kGroup = 2066;
+  constexpr int kAutostart = 1029;
+  constexpr int kStartHidden = 1030;
+  PrivateRegistry registry;
+  CConfig config("Software/Corvella/Coffer/6");
+  CProductContext product;
+  product.m_pConfig = &config;
+  DialogDriver driver;
+  driver.WaitForModal({.templateId = kStartOptions})
+      .Do([&](DriverWindow& w) {
+        auto* box = qobject_cast<QGroupBox*>(w.Control(kGroup));
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->isHidden());
+        ASSERT_TRUE(w.Control(kStartHidden)->isHidden());
+        ASSERT_EQ(w.Control(kStartHidden)->parentWidget(), box);
+
+        std::vector<QWidget*> tree;
+        CollectTree(QAccessible::queryAccessibleInterface(w.Window()), tree);
+        auto inTree = [&](QWidget* widget) { return std::find(tree.begin(), tree.end(), widget) != tree.end(); };
+        EXPECT_TRUE(inTree(box));
+        EXPECT_TRUE(inTree(w.Control(kAutostart)));
+        EXPECT_FALSE(inTree(w.Control(kStartHidden)));
+        for (QWidget* widget : tree)
+          EXPECT_FALSE(widget->isHidden()) << widget->metaObject()->className() << " "
+                                           << widget->objectName().toStdString();
+
+        // The box still reads as a group box, and its children and their indexes agree.
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name), box->title().remove(QLatin1Char('&')));
+        EXPECT_FALSE(group->state().checkable);
+        ASSERT_GT(group->childCount(), 0);
+        for (int i = 0; i < group->childCount(); ++i) {
+          QAccessibleInterface* child = group->child(i);
+          ASSERT_NE(child, nullptr);
+          EXPECT_EQ(group->indexOfChild(child), i);
+          EXPECT_EQ(child->parent(), group);
+        }
+        EXPECT_EQ(group->indexOfChild(QAccessible::queryAccessibleInterface(w.Control(kStartHidden))), -1);
+
+        // A box that can be checked reads as a check box and toggles as one.
+        box->setCheckable(true);
+        box->setChecked(false);
+        EXPECT_EQ(group->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(group->state().checkable);
+        EXPECT_FALSE(group->state().checked);
+        ASSERT_NE(group->actionInterface(), nullptr);
+        EXPECT_TRUE(group->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        group->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(group->state().checked);
+        box->setCheckable(false);
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(Corvella_ConfigMiscDlg(nullptr, &product, "Coffer", "CorvellaCoffer", 0), RESULT_CANCELLED);
+  EXPECT_TRUE(driver.Finished());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "WrappedText.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
 #include "support/ScopedLanguage.h"
 

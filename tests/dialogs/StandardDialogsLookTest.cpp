@@ -15,9 +15,9 @@
 #include "corvella/CUIContext.h"
 #include "corvella/Resources.h"
 #include "corvella/StandardDialogs.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
-#include "platform/ui/WinDefs.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScreenRerun.h"
 

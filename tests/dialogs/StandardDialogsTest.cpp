@@ -17,9 +17,9 @@
 #include "corvella/CConfig.h"
 #include "corvella/CUIContext.h"
 #include "corvella/Resources.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
-#include "platform/ui/WinDefs.h"
 #include "support/PrivateRegistry.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ApplyUIContext.h"
 #include "corvella/Resources.h"
 #include "corvella/SystemInfo.h"
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 #include "support/CStrText.h"
 #include "support/TestTemplates.h"
 

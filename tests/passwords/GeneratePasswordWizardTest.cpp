@@ -12,7 +12,7 @@
 #include "corvella/Passwords.h"
 #include "corvella/Resources.h"
 #include "corvella/Status.h"
-#include "platform/ui/CDlgItem.h"
+#include "framework/CDlgItem.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/ScopedLanguage.h"

@@ -17,14 +17,14 @@
 #include "corvella/Passwords.h"
 #include "corvella/Resources.h"
 #include "dialogs/DialogChecks.h"
-#include "platform/ui/CCapsLockRecorder.h"
-#include "platform/ui/KeyboardState.h"
+#include "framework/CCapsLockRecorder.h"
+#include "framework/KeyboardState.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/PrivateRegistry.h"
 #include "support/ScopedLanguage.h"
 #include "support/WaylandRerun.h"
-#include "platform/ui/WinDefs.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "corvella/SecureMemory.h"
 #include "corvella/StandardDialogs.h"
 #include "dialogs/DialogChecks.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
 #include "support/PrivateRegistry.h"
 

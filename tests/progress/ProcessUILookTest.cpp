@@ -14,7 +14,7 @@
 #include "corvella/CUIContext.h"
 #include "corvella/Resources.h"
 #include "corvella/Status.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/ScopedLanguage.h"

@@ -20,8 +20,8 @@
 #include "corvella/CCorvella_ProcessUI.h"
 #include "corvella/CUIContext.h"
 #include "corvella/Status.h"
-#include "platform/ui/CWindowMessageEvent.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/CWindowMessageEvent.h"
+#include "framework/WinDefs.h"
 #include "support/DialogDriver.h"
 
 namespace {

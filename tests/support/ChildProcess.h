@@ -21,9 +21,10 @@ extern char** environ;
 // Starts argv[0] with the process's environment plus the NAME=VALUE entries of extra (which
 // replace variables of the same name). With output non-null the program's standard output
 // becomes a pipe whose reading end is stored there; with input non-null its standard input
-// becomes a pipe whose writing end is stored there. -1 when the program cannot be started.
+// becomes a pipe whose writing end is stored there; with folder non-null the program starts in
+// that working folder. -1 when the program cannot be started.
 inline pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::string>& extra, int* output,
-                          const char* errorFile = nullptr, int* input = nullptr) {
+                          const char* errorFile = nullptr, int* input = nullptr, const char* folder = nullptr) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -53,6 +54,7 @@ inline pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::
   }
   if (errorFile != nullptr)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (folder != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder);
   pid_t pid = -1;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

@@ -13,27 +13,22 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/PrivateBus.h"
 
 class PrivateAccessibilityBus {
  public:
-  static constexpr const char* kBusDaemon = "/usr/bin/dbus-daemon";
   static constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
 
   // Whether the programs are installed; the reason to skip otherwise.
-  static bool Available() { return access(kBusDaemon, X_OK) == 0 && access(kLauncher, X_OK) == 0; }
+  static bool Available() { return PrivateBus::Available() && access(kLauncher, X_OK) == 0; }
 
   // display: the X server the launcher announces the bus on (":N").
   explicit PrivateAccessibilityBus(const std::string& display) {
     char folder[] = "/tmp/corvella-a11y-XXXXXX";
     if (mkdtemp(folder) == nullptr) return;
     m_runtime = folder;
-    int output = -1;
-    m_busPid = StartProgram({kBusDaemon, "--session", "--nofork", "--print-address=1"}, {}, &output, "/dev/null");
-    if (m_busPid <= 0) return;
-    const std::string address = ReadLine(output, 10000);
-    close(output);
-    if (address.empty()) return;
-    m_sessionAddress = address;
+    if (m_bus.Address().empty()) return;
+    m_sessionAddress = m_bus.Address();
     // On an X display the launcher would also publish the bus on the root window, which Qt 6.4
     // takes up before its bridge listens, so that the bridge never comes up; a Wayland session
     // is announced on the session bus only, the way a client of the status interface waits for.
@@ -42,11 +37,11 @@ class PrivateAccessibilityBus {
     m_launcherPid = StartProgram({kLauncher, "--launch-immediately"}, environment, nullptr, "/dev/null");
   }
   ~PrivateAccessibilityBus() {
-    // The launcher takes the accessibility bus and its registry with it.
-    for (pid_t pid : {m_launcherPid, m_busPid}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      WaitExitCode(pid);
+    // The launcher takes the accessibility bus and its registry with it; the session bus goes
+    // after it.
+    if (m_launcherPid > 0) {
+      kill(m_launcherPid, SIGTERM);
+      WaitExitCode(m_launcherPid);
     }
     std::error_code ignored;
     if (!m_runtime.empty()) std::filesystem::remove_all(m_runtime, ignored);
@@ -64,8 +59,8 @@ class PrivateAccessibilityBus {
   }
 
  private:
+  PrivateBus m_bus;
   std::string m_runtime;
   std::string m_sessionAddress;
-  pid_t m_busPid = -1;
   pid_t m_launcherPid = -1;
 };

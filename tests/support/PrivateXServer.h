@@ -13,11 +13,12 @@ class PrivateXServer {
  public:
   static constexpr const char* kProgram = "/usr/bin/Xvfb";
 
-  PrivateXServer() {
+  // screen: the size and depth of its one screen, as Xvfb takes it ("WIDTHxHEIGHTxDEPTH").
+  explicit PrivateXServer(const std::string& screen = "640x480x24") {
     int output = -1;
     // Without -noreset the server resets whenever its last client leaves, and a program that
     // connects again at that moment (a new application object) is turned away.
-    m_pid = StartProgram({kProgram, "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"},
+    m_pid = StartProgram({kProgram, "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
                          {}, &output, "/dev/null");
     if (m_pid <= 0) return;
     const std::string number = ReadLine(output, 10000);

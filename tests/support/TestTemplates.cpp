@@ -1,6 +1,6 @@
 #include "support/TestTemplates.h"
 
-#include "platform/ui/DialogTemplates.h"
+#include "framework/DialogTemplates.h"
 
 extern const DialogTemplateEntry kTestDialogTemplates[];
 extern const int kTestDialogTemplatesCount;

@@ -13,7 +13,7 @@
 #include "corvella/CUIContext.h"
 #include "corvella/Registry.h"
 #include "corvella/Web.h"
-#include "platform/ui/WinDefs.h"
+#include "framework/WinDefs.h"
 #include "support/CStrText.h"
 #include "support/DialogDriver.h"
 #include "support/ModalCloser.h"

@@ -339,6 +339,13 @@ void DemoWindow::FitContents() {
   ShowTab(0);
 }
 
+QRect DemoWindow::OpeningGeometry(const QSize& full, const QRect& available) {
+  const QSize size = full.boundedTo(available.size() * 9 / 10);
+  QRect geometry(QPoint(), size);
+  geometry.moveCenter(available.center());
+  return geometry;
+}
+
 int DemoWindow::TabCount() const { return m_tabs->count(); }
 
 QString DemoWindow::TabFileStem(int index) const { return m_fileStems.at(static_cast<std::size_t>(index)); }

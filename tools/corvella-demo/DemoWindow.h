@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -20,6 +21,10 @@ class DemoWindow : public QWidget {
 
   // Gives the window the size at which no tab needs to scroll.
   void FitContents();
+  // Where a window that would like the size full opens in the screen's available area: at that
+  // size when it fits in nine tenths of the area (the rest is left to the window's frame),
+  // else as large as that, and centred either way.
+  static QRect OpeningGeometry(const QSize& full, const QRect& available);
 
   int TabCount() const;
   // File name (without extension) for the picture of tab index.

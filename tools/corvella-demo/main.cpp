@@ -8,8 +8,9 @@
 //   corvella-demo --open-help
 //
 // Without a display (or with --no-window, or on the offscreen platform) it writes the files
-// and exits; otherwise it also shows the window until it is closed. --open-help only opens the
-// demo's help in the help viewer, as F1 does, and exits.
+// and exits. With a display it shows the window, sized to the screen, until it is closed, and
+// writes pictures only when --out names their folder. --open-help only opens the demo's help in
+// the help viewer, as F1 does, and exits.
 #include <corvella/Corvella.h>
 
 #include <QApplication>
@@ -36,6 +37,7 @@ constexpr int kInitialHeight = 640;
 
 struct Options {
   QString outputFolder = QString::fromLatin1(kDefaultOutputFolder);
+  bool outputGiven = false;
   std::uint16_t language = 0;
   bool languageGiven = false;
   bool noWindow = false;
@@ -47,7 +49,8 @@ void PrintUsage(std::FILE* out) {
   std::fputs(
       "Usage: corvella-demo [--out DIR] [--language CODE] [--no-window]\n"
       "       corvella-demo --open-help\n"
-      "  --out DIR         folder for the PNG files (default: ./corvella-demo-output)\n"
+      "  --out DIR         write the PNG files to DIR (without a window they are written\n"
+      "                    anyway, by default to ./corvella-demo-output)\n"
       "  --language CODE   language of the product table: EN, DE, FR, ES, IT or NL\n"
       "                    (default: the language of the environment's locale)\n"
       "  --no-window       write the files and exit without showing the window\n"
@@ -88,6 +91,7 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
         return false;
       }
       options.outputFolder = value;
+      options.outputGiven = true;
     } else if (TakeValue(arguments, i, QLatin1String("--language"), value)) {
       if (!ParseLanguage(value, options.language)) {
         std::fprintf(stderr, "corvella-demo: --language needs one of EN, DE, FR, ES, IT, NL (got \"%s\")\n",
@@ -152,6 +156,8 @@ int main(int argc, char** argv) {
   }
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   const bool showWindow = !options.noWindow && !offscreen;
+  // On a desktop, files appear in the working folder only when asked for.
+  const bool writePictures = !showWindow || options.outputGiven;
 
   const std::uint16_t threadLanguage = GetCurrentLanguage();
   std::printf("Thread language: %s (index %u)\n\n", static_cast<const char*>(LanguageCode(threadLanguage)),
@@ -185,7 +191,7 @@ int main(int argc, char** argv) {
   }
 
   const QDir folder(options.outputFolder);
-  if (!QDir().mkpath(folder.absolutePath())) {
+  if (writePictures && !QDir().mkpath(folder.absolutePath())) {
     std::fprintf(stderr, "corvella-demo: cannot create the folder %s\n",
                  folder.absolutePath().toLocal8Bit().constData());
     return 1;
@@ -193,17 +199,22 @@ int main(int argc, char** argv) {
 
   DemoWindow window(QString::fromUtf8(static_cast<const char*>(maker)) + QLatin1String(" demo"), languages, products,
                     images);
+  // The window is laid out and measured before it appears, so that it opens once, at the size
+  // it keeps: pages are laid out only when shown, and the pictures are taken at the full size,
+  // whatever the screen, so that no text is cut in them.
+  window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(kInitialWidth, kInitialHeight);
   window.show();
   QApplication::processEvents();
-  // The pictures are taken at the full size, whatever the screen, so no text is cut in them.
   window.FitContents();
 
   int written = 0;
-  for (int i = 0; i < window.TabCount(); ++i)
-    if (!SavePng(window.GrabTab(i).toImage(), folder, window.TabFileStem(i), written)) return 1;
-  for (const DemoImage* image : images.All())
-    if (!SavePng(*image->image, folder, image->fileStem, written)) return 1;
+  if (writePictures) {
+    for (int i = 0; i < window.TabCount(); ++i)
+      if (!SavePng(window.GrabTab(i).toImage(), folder, window.TabFileStem(i), written)) return 1;
+    for (const DemoImage* image : images.All())
+      if (!SavePng(*image->image, folder, image->fileStem, written)) return 1;
+  }
 
   if (!showWindow) {
     if (!RenderGallery(folder, written)) return 1;
@@ -214,17 +225,15 @@ int main(int argc, char** argv) {
                 folder.absolutePath().toLocal8Bit().constData());
     return 0;
   }
-  if (const QScreen* screen = window.screen(); screen != nullptr) {
-    const QRect available = screen->availableGeometry();
-    const QSize fitting = window.size().boundedTo(available.size() * 9 / 10);
-    if (fitting != window.size()) {
-      window.resize(fitting);
-      window.move(available.center() - QPoint(fitting.width() / 2, fitting.height() / 2));
-    }
-  }
-  std::printf("\nWrote %d files to %s; showing the window until it is closed\n", written,
-              folder.absolutePath().toLocal8Bit().constData());
-  std::fflush(stdout);
+  window.hide();
+  window.setAttribute(Qt::WA_DontShowOnScreen, false);
   window.ShowTab(0);
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr)
+    window.setGeometry(DemoWindow::OpeningGeometry(window.size(), screen->availableGeometry()));
+  if (writePictures)
+    std::printf("\nWrote %d files to %s\n", written, folder.absolutePath().toLocal8Bit().constData());
+  window.show();
+  std::printf("Showing the window at %dx%d until it is closed\n", window.width(), window.height());
+  std::fflush(stdout);
   return QApplication::exec();
 }

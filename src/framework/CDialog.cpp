@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "CDialogWindow.h"
+#include "CSystemSleepListener.h"
 #include "CUpDownCtrl.h"
 #include "DialogTemplates.h"
 #include "ScreenFit.h"
@@ -243,6 +244,7 @@ bool CDialog::BuildWindow() {
   m_result = -1;
   m_failure = nullptr;
   m_window = new CDialogWindow(this, m_bTopLevelOwned ? nullptr : m_owner.data());
+  CSystemSleepListener::ListenForApplication();
   LoadDialogTemplate(m_window, m_templateId, GetCurrentLanguage());
   ConnectControls();
   return true;

@@ -1,4 +1,4 @@
-#include "platform/ui/StartingFocus.h"
+#include "framework/StartingFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/CDialog.h"
-#include "platform/ui/DialogTemplates.h"
+#include "framework/CDialog.h"
+#include "framework/DialogTemplates.h"
 #include "support/DialogDriver.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/ui/DialogTemplates.h"
+#include "framework/DialogTemplates.h"
 
 namespace {
 

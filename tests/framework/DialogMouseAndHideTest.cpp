@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "ProbeDialog.h"
-#include "platform/ui/CUpDownCtrl.h"
+#include "framework/CUpDownCtrl.h"
 #include "support/DialogDriver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 #include "support/TestTemplates.h"
 
 class ProbeDialog : public CDialog {

@@ -69,8 +69,9 @@ inline constexpr UINT WM_QUERYENDSESSION = 0x0011;
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_COMMAND = 0x0111;          // wParam: control ID | notification code << 16
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
-inline constexpr UINT WM_POWERBROADCAST = 0x0218;   // wParam PBT_APMSUSPEND: the system is going to sleep
-inline constexpr WPARAM PBT_APMSUSPEND = 4;
+inline constexpr UINT WM_POWERBROADCAST = 0x0218;   // wParam: one of the PBT_ events below
+inline constexpr WPARAM PBT_APMSUSPEND = 4;           // the system is going to sleep
+inline constexpr WPARAM PBT_APMRESUMEAUTOMATIC = 18;  // the system has woken from sleep
 inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr int LOWORD(WPARAM value) { return static_cast<int>(value & 0xFFFF); }

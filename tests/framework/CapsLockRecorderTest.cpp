@@ -1,4 +1,4 @@
-#include "platform/ui/CCapsLockRecorder.h"
+#include "framework/CCapsLockRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/KeyboardState.h"
+#include "framework/KeyboardState.h"
 #include "support/WaylandRerun.h"
 
 namespace {

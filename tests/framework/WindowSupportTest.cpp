@@ -9,10 +9,10 @@
 #include <QWidget>
 
 #include "ProbeDialog.h"
-#include "platform/ui/CWindowMessageEvent.h"
-#include "platform/ui/UiApplication.h"
-#include "platform/ui/WindowProps.h"
-#include "platform/ui/WindowText.h"
+#include "framework/CWindowMessageEvent.h"
+#include "framework/UiApplication.h"
+#include "framework/WindowProps.h"
+#include "framework/WindowText.h"
 #include "support/CStrText.h"
 
 TEST(WindowPropsTest, SetGetRemove) {

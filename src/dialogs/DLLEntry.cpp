@@ -5,7 +5,7 @@
 #include "corvella/ProductInfo.h"
 #include "corvella/ProductPaths.h"
 #include "foundation/ExportGuard.h"
-#include "platform/ui/InternalErrorBox.h"
+#include "framework/InternalErrorBox.h"
 
 extern "C" int DLLEntry(CUIContext* context) {
   // The box is a report, not a precondition: the language is applied however it went.

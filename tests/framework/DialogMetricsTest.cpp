@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "corvella/SystemInfo.h"
-#include "platform/ui/DialogMetrics.h"
-#include "platform/ui/KeyboardState.h"
+#include "framework/DialogMetrics.h"
+#include "framework/KeyboardState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/CDlgItem.h"
+#include "framework/CDlgItem.h"
 
 #include <gtest/gtest.h>
 

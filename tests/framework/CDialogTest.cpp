@@ -1,4 +1,4 @@
-#include "platform/ui/CDialog.h"
+#include "framework/CDialog.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
