@@ -32,7 +32,7 @@ void Type(QWidget& field, const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     const QChar first = text.at(i);
-    const int key = first.unicode() < 0x80 && first.isLetterOrNumber() ? first.toUpper().unicode() : Qt::Key_unknown;
+    const int key = first.unicode() < 0x80 && first.isLetterOrNumber() ? first.toUpper().unicode() : static_cast<int>(Qt::Key_unknown);
     Key(field, key, Qt::NoModifier, text.mid(i, units));
     i += units - 1;
   }
