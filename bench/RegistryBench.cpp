@@ -1,6 +1,7 @@
 // Settings on 10,000 REG_DWORD values in one key: reads through RegistryGetDWORD and
 // CConfig::GetDWORD against QSettings (IniFormat) value(), also right after another process has
-// written a different value (through the library, and for comparison with SQLite directly); and writes through CConfig::SetDWORD
+// written a different value (each store written through its own interface; for comparison also
+// the hive written with SQLite directly); and writes through CConfig::SetDWORD
 // (each one a committed transaction) against QSettings setValue() followed by sync().
 //
 // Durability of the writes: QSettings::sync() writes a new file and flushes it to disk, so each
@@ -110,22 +111,37 @@ void BM_QSettingsValue(benchmark::State& state) {
 }
 BENCHMARK(BM_QSettingsValue);
 
-// Reads right after another process has committed, through the library, a write of a different
-// value of the same key: the usual case of two products sharing settings. Only the read is
-// timed. The writer is this program started with --write-on-command.
-void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
-  Stores& stores = TheStores();
+// The other process of the benchmarks below: this program started with --write-on-command.
+// For each byte on its standard input it writes Value0 ('r': through the library; 'q': through
+// QSettings, flushed) and answers "k"; it ends with its input.
+struct OtherWriter {
   int commands = -1;
   int acks = -1;
-  const pid_t writer = StartProgram({g_self, "--write-on-command", stores.folder}, {}, &acks, nullptr, &commands);
-  if (writer < 0) {
-    state.SkipWithError("the writer process cannot be started");
-    return;
+  pid_t pid = -1;
+  explicit OtherWriter(const std::string& folder) {
+    pid = StartProgram({g_self, "--write-on-command", folder}, {}, &acks, nullptr, &commands);
   }
+  ~OtherWriter() {
+    if (pid < 0) return;
+    ::close(commands);
+    ::close(acks);
+    WaitExitCode(pid);
+  }
+  bool Write(char store) {
+    char c = store;
+    return pid > 0 && ::write(commands, &c, 1) == 1 && ::read(acks, &c, 1) == 1 && c == 'k';
+  }
+};
+
+// Reads right after another process has committed, through the library, a write of a different
+// value of the same key: the usual case of two products sharing settings. Only the read is
+// timed.
+void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  OtherWriter writer(stores.folder);
   int i = 1;
   for (auto _ : state) {
-    char c = 'w';
-    if (::write(commands, &c, 1) != 1 || ::read(acks, &c, 1) != 1 || c != 'k') {
+    if (!writer.Write('r')) {
       state.SkipWithError("the writer process failed");
       break;
     }
@@ -134,11 +150,31 @@ void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     i = i + 1 < kValues ? i + 1 : 1;
   }
-  ::close(commands);
-  ::close(acks);
-  WaitExitCode(writer);
 }
-BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime();
+// As many rounds as the baseline below, whose writer flushes a file of 10,000 values each time.
+constexpr int kRoundsAfterOtherWrite = 3000;
+BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
+
+// The baseline in the same setting: QSettings value() right after another process has written
+// a different value of the same file through QSettings. The reading process then runs on caches
+// the other process has just used, as ours does above; QSettings does not look at the file
+// again until sync(), so its answer comes from memory.
+void BM_QSettingsValueAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  OtherWriter writer(stores.folder);
+  int i = 1;
+  for (auto _ : state) {
+    if (!writer.Write('q')) {
+      state.SkipWithError("the writer process failed");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(stores.settings->value(stores.keys[i]).toUInt());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    i = i + 1 < kValues ? i + 1 : 1;
+  }
+}
+BENCHMARK(BM_QSettingsValueAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
 // The same after a write by a program that uses SQLite directly rather than this library: the
 // reader then learns what changed from the hive's own change notes (a query of the hive).
@@ -229,15 +265,20 @@ int WriteOne(const char* folder, const char* id) {
   return RegistrySetDWORD(HKEY_CURRENT_USER, kBase, WriterValueName(std::atoi(id)).c_str(), 1) == 0 ? 0 : 1;
 }
 
-// The other process of BM_CConfigGetDWORDAfterOtherWrite: for each byte on standard input it
-// writes Value0 of the benchmark's key through the library and answers "k".
+// The other process of the "after another process's write" benchmarks (OtherWriter).
 int WriteOnCommand(const char* folder) {
   setenv("CORVELLA_REGISTRY_DIR", folder, 1);
   const std::string key = std::string(kBase) + "/" + kSection;
+  QSettings settings(QString::fromStdString(std::string(folder) + "/bench.ini"), QSettings::IniFormat);
+  const QString settingsKey = QString::fromStdString(std::string(kSection) + "/Value0");
   std::uint32_t value = 0;
   char c = 0;
   while (::read(STDIN_FILENO, &c, 1) == 1) {
-    if (RegistrySetDWORD(HKEY_CURRENT_USER, key.c_str(), "Value0", ++value) != 0) return 1;
+    if (c == 'r' && RegistrySetDWORD(HKEY_CURRENT_USER, key.c_str(), "Value0", ++value) != 0) return 1;
+    if (c == 'q') {
+      settings.setValue(settingsKey, ++value);
+      settings.sync();
+    }
     c = 'k';
     if (::write(STDOUT_FILENO, &c, 1) != 1) return 1;
   }
@@ -279,11 +320,17 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
        {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
-       {"GetDWORD after a write by another process", "BM_CConfigGetDWORDAfterOtherWrite",
-        "BM_QSettingsValue", 10.0},
+       {"GetDWORD after another's write / value", "BM_CConfigGetDWORDAfterOtherWrite", "BM_QSettingsValue", 10.0},
        {"SetDWORD+flush / setValue+sync (both flushed)", "BM_CConfigSetDWORDFlushed", "BM_QSettingsSetValueSync", 1.0},
        {"SetDWORD / setValue+sync (ours not flushed)", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}},
       [](const RatioReporter& reporter) {
+        // Both stores read right after another process wrote them: for comparison only, as
+        // QSettings' writer rewrites its whole file and so leaves the reader colder caches.
+        if (reporter.Time("BM_QSettingsValueAfterOtherWrite") > 0 && reporter.Time("BM_CConfigGetDWORDAfterOtherWrite") > 0)
+          std::printf("%-44s %8.4fx  (no goal: both after the other's write)\n",
+                      "GetDWORD / value, both after a write",
+                      reporter.Time("BM_CConfigGetDWORDAfterOtherWrite") /
+                          reporter.Time("BM_QSettingsValueAfterOtherWrite"));
         // Outside the library's reach, so without a goal: for comparison only.
         if (reporter.Time("BM_QSettingsValue") > 0 && reporter.Time("BM_CConfigGetDWORDAfterForeignWrite") > 0)
           std::printf("%-44s %8.4fx  (no goal: the writer bypasses the library)\n",

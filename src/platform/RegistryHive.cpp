@@ -131,7 +131,12 @@ std::string LoweredAscii(std::string_view text) {
 // the journal's random salts, so equal digests mean the same commit.
 std::uint64_t StampDigest(const unsigned char* stamp, std::size_t size) {
   std::uint64_t digest = 0xcbf29ce484222325ULL;
-  for (std::size_t i = 0; i < size; ++i) digest = (digest ^ stamp[i]) * 0x100000001b3ULL;
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, stamp + i, sizeof word);
+    digest = (digest ^ word) * 0x9e3779b97f4a7c15ULL;
+    digest ^= digest >> 29;
+  }
   return digest;
 }
 
@@ -411,8 +416,12 @@ bool CRegistryHive::ReadChangeStamp(ChangeStamp* stamp) {
   if (m_walIndex == nullptr) return false;
   // The wal-index begins with two copies of its header; a writer updates the second copy,
   // then the first. Equal copies of the known version are a stable view of the last commit.
+  // Read a word at a time: the mapping is page-aligned and the header a whole number of words.
+  std::uint64_t words[2 * kWalHeaderBytes / 8];
+  const volatile auto* shared = reinterpret_cast<const volatile std::uint64_t*>(m_walIndex);
+  for (std::size_t i = 0; i < std::size(words); ++i) words[i] = shared[i];
   unsigned char copies[2 * kWalHeaderBytes];
-  for (std::size_t i = 0; i < sizeof copies; ++i) copies[i] = m_walIndex[i];
+  std::memcpy(copies, words, sizeof copies);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (std::memcmp(copies, copies + kWalHeaderBytes, kWalHeaderBytes) != 0) return false;
   std::uint32_t version = 0;
