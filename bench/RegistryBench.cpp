@@ -133,23 +133,31 @@ struct OtherWriter {
   }
 };
 
-// Reads right after another process has committed, through the library, a write of a different
-// value of the same key: the usual case of two products sharing settings. Only the read is
-// timed.
-void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
-  Stores& stores = TheStores();
-  OtherWriter writer(stores.folder);
+// Times read(i) right after each write() of the other writer, for the values 1 to 9,999 in
+// turn; the write itself is not timed.
+template <typename Write, typename Read>
+void TimeReadsAfterWrites(benchmark::State& state, Write&& write, Read&& read) {
   int i = 1;
   for (auto _ : state) {
-    if (!writer.Write('r')) {
-      state.SkipWithError("the writer process failed");
+    if (!write()) {
+      state.SkipWithError("the other writer failed");
       break;
     }
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()));
+    benchmark::DoNotOptimize(read(i));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     i = i + 1 < kValues ? i + 1 : 1;
   }
+}
+
+// Reads right after another process has committed, through the library, a write of a different
+// value of the same key: the usual case of two products sharing settings.
+void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
+  Stores& stores = TheStores();
+  OtherWriter writer(stores.folder);
+  TimeReadsAfterWrites(
+      state, [&] { return writer.Write('r'); },
+      [&](int i) { return stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()); });
 }
 // As many rounds as the baseline below, whose writer flushes a file of 10,000 values each time.
 constexpr int kRoundsAfterOtherWrite = 3000;
@@ -162,17 +170,8 @@ BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime()->Iterations(kRound
 void BM_QSettingsValueAfterOtherWrite(benchmark::State& state) {
   Stores& stores = TheStores();
   OtherWriter writer(stores.folder);
-  int i = 1;
-  for (auto _ : state) {
-    if (!writer.Write('q')) {
-      state.SkipWithError("the writer process failed");
-      break;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(stores.settings->value(stores.keys[i]).toUInt());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    i = i + 1 < kValues ? i + 1 : 1;
-  }
+  TimeReadsAfterWrites(
+      state, [&] { return writer.Write('q'); }, [&](int i) { return stores.settings->value(stores.keys[i]).toUInt(); });
 }
 BENCHMARK(BM_QSettingsValueAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
@@ -181,28 +180,28 @@ BENCHMARK(BM_QSettingsValueAfterOtherWrite)->UseManualTime()->Iterations(kRounds
 void BM_CConfigGetDWORDAfterForeignWrite(benchmark::State& state) {
   Stores& stores = TheStores();
   sqlite3* other = nullptr;
-  sqlite3_stmt* write = nullptr;
+  sqlite3_stmt* statement = nullptr;
   const std::string hive = stores.folder + "/HKEY_CURRENT_USER.db";
   if (sqlite3_open_v2(hive.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(other, "UPDATE vals SET data = ?1 WHERE name = 'Value0'", -1, &write, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(other, "UPDATE vals SET data = ?1 WHERE name = 'Value0'", -1, &statement, nullptr) !=
+          SQLITE_OK) {
     sqlite3_close(other);
     state.SkipWithError("the hive cannot be opened a second time");
     return;
   }
   sqlite3_busy_timeout(other, 5000);
-  int i = 1;
   std::uint32_t written = 0;
-  for (auto _ : state) {
-    ++written;
-    sqlite3_bind_blob(write, 1, &written, sizeof written, SQLITE_STATIC);
-    if (sqlite3_step(write) != SQLITE_DONE) state.SkipWithError("the other connection cannot write");
-    sqlite3_reset(write);
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    i = i + 1 < kValues ? i + 1 : 1;
-  }
-  sqlite3_finalize(write);
+  TimeReadsAfterWrites(
+      state,
+      [&] {
+        ++written;
+        sqlite3_bind_blob(statement, 1, &written, sizeof written, SQLITE_STATIC);
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        return done;
+      },
+      [&](int i) { return stores.config.GetDWORD(HKEY_CURRENT_USER, kSection, stores.names[i].c_str()); });
+  sqlite3_finalize(statement);
   sqlite3_close(other);
 }
 BENCHMARK(BM_CConfigGetDWORDAfterForeignWrite)->UseManualTime();
