@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "corvella/CStr.h"
 #include "corvella/CVariant.h"
@@ -70,9 +71,9 @@ class CORVELLA_API CConfig {
   std::uint16_t GetLanguage() const;
 
  private:
-  // The key of a section: the base path with a trailing slash and the section, or the base
-  // path alone for an empty section.
-  CStr SectionKey(const char* section) const;
+  // The key of a section: the base path, a slash and the section, or the base path alone for
+  // an empty section.
+  std::string SectionKey(const char* section) const;
 
   CStr m_strBasePath;
 };

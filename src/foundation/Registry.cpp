@@ -1,7 +1,9 @@
 #include "corvella/Registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "corvella/FileUtils.h"
@@ -17,14 +19,24 @@ CRegistryStore& Store() { return CRegistryStore::Process(); }
 
 std::string_view View(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 
-// The native path as the store takes it.
+// The native path as the store takes it: slashes become backslashes. The store drops empty
+// names itself (doubled, leading and trailing separators), so a path without a slash is taken
+// as it stands and nothing is copied.
 class NativePath {
  public:
-  explicit NativePath(const char* path) : m_path(RegistryNormalizePath(path)) {}
-  operator std::string_view() const { return View(m_path); }
+  explicit NativePath(const char* path) : m_view(View(path)) {
+    if (m_view.find('/') == std::string_view::npos) return;
+    m_own.assign(m_view);
+    std::replace(m_own.begin(), m_own.end(), '/', '\\');
+    m_view = m_own;
+  }
+  NativePath(const NativePath&) = delete;
+  NativePath& operator=(const NativePath&) = delete;
+  operator std::string_view() const { return m_view; }
 
  private:
-  CStr m_path;
+  std::string m_own;
+  std::string_view m_view;
 };
 
 bool IsPredefinedRoot(HKEY key) { return CRegistryStore::RootName(key) != nullptr; }

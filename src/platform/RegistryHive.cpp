@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -478,7 +479,7 @@ bool CRegistryHive::ForgetChangedValues() {
   return rc == SQLITE_DONE && !first;
 }
 
-void CRegistryHive::ForgetValue(std::int64_t key, const std::string& loweredName) {
+void CRegistryHive::ForgetValue(std::int64_t key, std::string_view loweredName) {
   const auto named = m_cacheByName.find(loweredName);
   if (named == m_cacheByName.end()) return;
   std::vector<std::string>& cacheKeys = named->second;
@@ -500,9 +501,7 @@ void CRegistryHive::ForgetValue(std::int64_t key, const std::string& loweredName
 bool CRegistryHive::ForgetRingChanges(const ChangeStamp& stamp) {
   if (!m_ring || !m_ring->IsOpen()) return false;
   return m_ring->Follow(StampDigest(m_cacheStamp.data(), m_cacheStamp.size()), StampDigest(stamp.data(), stamp.size()),
-                        [this](std::int64_t key, std::string_view loweredName) {
-                          ForgetValue(key, std::string(loweredName));
-                        });
+                        [this](std::int64_t key, std::string_view loweredName) { ForgetValue(key, loweredName); });
 }
 
 bool CRegistryHive::StartCaching(const ChangeStamp& stamp) {
@@ -535,14 +534,15 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
       stable = StartCaching(stamp);
     }
   }
-  std::string cacheKey;
+  std::string& cacheKey = m_lookupKey;
   if (stable) {
-    cacheKey.reserve(sizeof tree + path.size() + name.size() + 1);
-    cacheKey.append(reinterpret_cast<const char*>(&tree), sizeof tree);
-    for (char c : path) cacheKey.push_back(LowerAscii(c));
-    cacheKey.push_back('\0');
-    for (char c : name) cacheKey.push_back(LowerAscii(c));
-    const auto found = m_cache.find(cacheKey);
+    cacheKey.resize(sizeof tree + path.size() + 1 + name.size());
+    char* out = cacheKey.data();
+    std::memcpy(out, &tree, sizeof tree);
+    out = std::transform(path.begin(), path.end(), out + sizeof tree, LowerAscii);
+    *out++ = '\0';
+    std::transform(name.begin(), name.end(), out, LowerAscii);
+    const auto found = m_cache.find(std::string_view(cacheKey));
     if (found != m_cache.end()) {
       if (found->second.result == Result::Ok) {
         value->type = found->second.value.type;
@@ -583,7 +583,7 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
       m_cacheBytes = 0;
     }
     m_cacheBytes += bytes;
-    const auto stored = m_cache.emplace(std::move(cacheKey), CachedValue{result, *value, key});
+    const auto stored = m_cache.emplace(cacheKey, CachedValue{result, *value, key});
     if (stored.second) m_cacheByName[LoweredAscii(name)].push_back(stored.first->first);
   }
   if (!withData) value->data.clear();

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -162,7 +163,7 @@ class CRegistryHive {
   // Forgets the values the ring names on the way from the stamp of the values in memory to
   // stamp; false when the ring does not know the whole way.
   bool ForgetRingChanges(const ChangeStamp& stamp);
-  void ForgetValue(std::int64_t key, const std::string& loweredName);
+  void ForgetValue(std::int64_t key, std::string_view loweredName);
   // Empties the memory and starts it afresh at the stamp and the newest note; false when the
   // notes cannot be read (nothing is then kept).
   bool StartCaching(const ChangeStamp& stamp);
@@ -175,9 +176,17 @@ class CRegistryHive {
   std::unique_ptr<sqlite3, DatabaseCloser> m_db;
   const volatile unsigned char* m_walIndex = nullptr;
   bool m_walIndexTried = false;
-  std::unordered_map<std::string, CachedValue> m_cache;  // by tree, path and name (ASCII lowered)
+  // Looks up a std::string key by a view of its text, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  template <typename T>
+  using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+  TextMap<CachedValue> m_cache;  // by tree, path and name (ASCII lowered)
   // The keys of m_cache by the value's name (ASCII lowered), to find what a note names.
-  std::unordered_map<std::string, std::vector<std::string>> m_cacheByName;
+  TextMap<std::vector<std::string>> m_cacheByName;
+  std::string m_lookupKey;  // the key of the read in hand, kept to reuse its buffer
   bool m_hasChangeLog = false;
   std::int64_t m_lastChange = -1;  // the newest change note seen; -1 when none is known
   std::uint64_t m_fileReads = 0;

@@ -137,6 +137,27 @@ bool CRegistryStore::CanonicalPath(std::string_view native, std::string* canonic
   return true;
 }
 
+bool CRegistryStore::CanonicalKey::Assign(std::string_view native, std::string* error) {
+  // Canonical already: names joined by single backslashes, none holding a control character.
+  // A path that short has no name too long and not too many names; any other goes the long
+  // way, which also says what is wrong.
+  static_assert(kMaxKeyNameBytes < 2 * kMaxDepth);
+  bool canonical = native.empty() || (native.size() <= kMaxKeyNameBytes && native.front() != '\\' &&
+                                      native.back() != '\\' && native.find("\\\\") == std::string_view::npos);
+  if (canonical) {
+    bool control = false;
+    for (const char c : native) control |= static_cast<unsigned char>(c) < 0x20;
+    canonical = !control;
+  }
+  if (canonical) {
+    m_view = native;
+    return true;
+  }
+  if (!CanonicalPath(native, &m_own, error)) return false;
+  m_view = m_own;
+  return true;
+}
+
 CRegistryStore::Locations CRegistryStore::ReadLocations() {
   Locations locations;
   if (const char* all = std::getenv("CORVELLA_REGISTRY_DIR"); all != nullptr && *all != '\0') {
@@ -171,13 +192,21 @@ void CRegistryStore::CloseHives() {
   // The hives close here, outside the store's lock: closing may wait for other processes.
 }
 
-std::shared_ptr<CRegistryHive> CRegistryStore::Hive(int index, const std::string& file,
-                                                    const CRegistryHive::OpenOptions& options) {
-  if (m_hives[index]) return m_hives[index];
+CRegistryStore::Target CRegistryStore::OpenTarget(int index, const std::string& folder, std::string_view base,
+                                                  std::int64_t tree, const CRegistryHive::OpenOptions& options) {
+  Target target{m_hives[index], tree};
+  if (target.hive) return target;
+  std::string file = folder;
+  file.append("/").append(base).append(".db");
   std::string error;
   m_hives[index] = CRegistryHive::Open(file, options, &error);
-  if (!m_hives[index]) t_lastError = error;
-  return m_hives[index];
+  target.hive = m_hives[index];
+  if (!target.hive) {
+    t_lastError = error;
+    // Only a store that reads alone leaves a missing hive missing; any other creates it.
+    target.absent = m_readOnly && ::access(file.c_str(), F_OK) != 0;
+  }
+  return target;
 }
 
 bool CRegistryStore::Plan(HKEY root, Route* route) {
@@ -196,22 +225,19 @@ bool CRegistryStore::Plan(HKEY root, Route* route) {
 
   CRegistryHive::OpenOptions user;
   user.writable = !m_readOnly;
-  // Only a store that reads alone leaves a missing hive missing; any other creates it.
-  auto IsAbsent = [this](const std::string& file) { return m_readOnly && ::access(file.c_str(), F_OK) != 0; };
   Target userTarget;
   auto openUser = [&] {
     if (m_locations.userFolder.empty()) {
       Fail("there is no folder for the user's hive (HOME is not set)");
       return;
     }
-    const std::string file = m_locations.userFolder + "/HKEY_CURRENT_USER.db";
-    userTarget = Target{Hive(kUserHive, file, user), tree};
-    userTarget.absent = !userTarget.hive && IsAbsent(file);
+    userTarget = OpenTarget(kUserHive, m_locations.userFolder, "HKEY_CURRENT_USER", tree, user);
   };
   if (index == kUserHive) {
     openUser();
-    route->reads.assign(1, userTarget);
-    route->write = userTarget;
+    route->reads[0] = userTarget;
+    route->readCount = 1;
+    route->write = std::move(userTarget);
     return true;
   }
 
@@ -220,25 +246,25 @@ bool CRegistryStore::Plan(HKEY root, Route* route) {
   machine.folderMode = 0755;
   machine.fileMode = 0644;
   machine.keepJournalFiles = true;
-  const std::string machineFile = m_locations.machineFolder + "/" + row->name + ".db";
-  Target machineTarget{Hive(index, machineFile, machine), tree};
-  machineTarget.absent = !machineTarget.hive && IsAbsent(machineFile);
+  Target machineTarget = OpenTarget(index, m_locations.machineFolder, row->name, tree, machine);
   if (index == kMachineRoot && !(machineTarget.hive && machineTarget.hive->IsWritable())) {
     openUser();
-    route->reads = {userTarget, machineTarget};
-    route->write = userTarget;
+    route->reads = {userTarget, std::move(machineTarget)};
+    route->readCount = 2;
+    route->write = std::move(userTarget);
     route->virtualized = true;
     return true;
   }
-  route->reads.assign(1, machineTarget);
-  route->write = machineTarget;
+  route->reads[0] = machineTarget;
+  route->readCount = 1;
+  route->write = std::move(machineTarget);
   return true;
 }
 
-bool CRegistryStore::Begin(HKEY root, std::string_view path, bool creating, std::string* canonical, Route* route,
+bool CRegistryStore::Begin(HKEY root, std::string_view path, bool creating, CanonicalKey* canonical, Route* route,
                            Result* result) {
   std::string why;
-  if (!CanonicalPath(path, canonical, &why)) {
+  if (!canonical->Assign(path, &why)) {
     // No key can have such a path: it is missing for reads and deletes, refused for writes.
     *result = creating ? Fail(why) : Result::NotFound;
     return false;
@@ -253,7 +279,7 @@ bool CRegistryStore::Begin(HKEY root, std::string_view path, bool creating, std:
 template <typename Read>
 CRegistryStore::Result CRegistryStore::ReadFirst(const Route& route, Read&& read) {
   bool missing = false;
-  for (const Target& target : route.reads) {
+  for (const Target& target : route.Reads()) {
     if (!target.hive) {
       missing = missing || target.absent;
       continue;
@@ -267,7 +293,7 @@ CRegistryStore::Result CRegistryStore::ReadFirst(const Route& route, Read&& read
 }
 
 CRegistryStore::Result CRegistryStore::KeyExists(HKEY root, std::string_view path) {
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
@@ -276,7 +302,7 @@ CRegistryStore::Result CRegistryStore::KeyExists(HKEY root, std::string_view pat
 
 CRegistryStore::Result CRegistryStore::ReadValue(HKEY root, std::string_view path, std::string_view name,
                                                  Value* value, bool withData) {
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
@@ -288,13 +314,13 @@ CRegistryStore::Result CRegistryStore::ReadValue(HKEY root, std::string_view pat
 CRegistryStore::Result CRegistryStore::MergeLists(HKEY root, std::string_view path, bool keys,
                                                   std::vector<std::string>* names) {
   names->clear();
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
-  if (route.reads.size() == 1) {
-    const Target& target = route.reads.front();
-    if (!target.hive) return target.absent ? (canonical.empty() ? Result::Ok : Result::NotFound) : Result::Failed;
+  if (route.readCount == 1) {
+    const Target& target = route.reads[0];
+    if (!target.hive) return target.absent ? (canonical.IsEmpty() ? Result::Ok : Result::NotFound) : Result::Failed;
     return FromHive(keys ? target.hive->EnumKeys(target.tree, canonical, names)
                          : target.hive->EnumValues(target.tree, canonical, names));
   }
@@ -332,7 +358,7 @@ bool CRegistryStore::CanWrite(HKEY root) {
 }
 
 CRegistryStore::Result CRegistryStore::CreateKey(HKEY root, std::string_view path) {
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, true, &canonical, &route, &result)) return result;
@@ -344,7 +370,7 @@ CRegistryStore::Result CRegistryStore::SetValue(HKEY root, std::string_view path
                                                 std::uint32_t type, const void* data, std::size_t size) {
   if (name.size() > kMaxValueNameBytes) return Fail("the value name is longer than 16,383 bytes");
   if (data == nullptr && size != 0) return Fail("the value has a length but no data");
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, true, &canonical, &route, &result)) return result;
@@ -353,14 +379,14 @@ CRegistryStore::Result CRegistryStore::SetValue(HKEY root, std::string_view path
 }
 
 CRegistryStore::Result CRegistryStore::DeleteValue(HKEY root, std::string_view path, std::string_view name) {
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
   result = route.write.hive ? FromHive(route.write.hive->DeleteValue(route.write.tree, canonical, name))
                             : Result::Failed;
   if (route.virtualized) {
-    const Target& machine = route.reads.back();
+    const Target& machine = route.Reads().back();
     Value ignored;
     if (machine.hive && machine.hive->ReadValue(machine.tree, canonical, name, &ignored, false) == Result::Ok)
       return Fail("the value is kept in the machine hive, which cannot be written");
@@ -369,13 +395,13 @@ CRegistryStore::Result CRegistryStore::DeleteValue(HKEY root, std::string_view p
 }
 
 CRegistryStore::Result CRegistryStore::DeleteKey(HKEY root, std::string_view path) {
-  std::string canonical;
+  CanonicalKey canonical;
   Route route;
   Result result;
   if (!Begin(root, path, false, &canonical, &route, &result)) return result;
   result = route.write.hive ? FromHive(route.write.hive->DeleteKey(route.write.tree, canonical)) : Result::Failed;
-  if (route.virtualized && !canonical.empty()) {
-    const Target& machine = route.reads.back();
+  if (route.virtualized && !canonical.IsEmpty()) {
+    const Target& machine = route.Reads().back();
     if (machine.hive && machine.hive->KeyExists(machine.tree, canonical) == Result::Ok)
       return Fail("the key is kept in the machine hive, which cannot be written");
   }

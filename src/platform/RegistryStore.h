@@ -9,9 +9,11 @@
 // until the locations change.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -94,20 +96,40 @@ class CRegistryStore {
     bool absent = false;  // read only, and the hive file does not exist: it holds nothing
   };
   struct Route {
-    std::vector<Target> reads;  // in the order they are consulted
+    std::array<Target, 2> reads;  // the first readCount, in the order they are consulted
+    std::size_t readCount = 0;
     Target write;
     bool virtualized = false;  // HKEY_LOCAL_MACHINE through the overlay
+    std::span<const Target> Reads() const { return {reads.data(), readCount}; }
+  };
+  // The canonical form of a caller's key path (see CanonicalPath). Where the caller's text has
+  // that form already, as it usually has, it is used as it stands and nothing is copied.
+  class CanonicalKey {
+   public:
+    CanonicalKey() = default;
+    CanonicalKey(const CanonicalKey&) = delete;
+    CanonicalKey& operator=(const CanonicalKey&) = delete;
+    // As CanonicalPath. The key refers to native's text, which must outlive it.
+    bool Assign(std::string_view native, std::string* error);
+    operator std::string_view() const { return m_view; }
+    bool IsEmpty() const { return m_view.empty(); }
+
+   private:
+    std::string m_own;
+    std::string_view m_view;
   };
 
   CRegistryStore() = default;
   // Where the root's reads and writes go; false (with the reason set) for an unknown root.
   bool Plan(HKEY root, Route* route);
-  std::shared_ptr<CRegistryHive> Hive(int index, const std::string& file, const CRegistryHive::OpenOptions& options);
+  // The hive of the given index, opened from FOLDER/BASE.db if it is not open yet.
+  Target OpenTarget(int index, const std::string& folder, std::string_view base, std::int64_t tree,
+                    const CRegistryHive::OpenOptions& options);
   Locations ReadLocations();
   // The checked path and the route of a call; false, with *result set, when the call ends
   // before any hive is asked (a path no key can have, an unknown root). creating refuses such a
   // path with a reason; otherwise it counts as missing.
-  bool Begin(HKEY root, std::string_view path, bool creating, std::string* canonical, Route* route, Result* result);
+  bool Begin(HKEY root, std::string_view path, bool creating, CanonicalKey* canonical, Route* route, Result* result);
   // Asks each hive the root reads, in order, until one answers Ok.
   template <typename Read>
   Result ReadFirst(const Route& route, Read&& read);

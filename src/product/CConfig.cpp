@@ -1,5 +1,7 @@
 #include "corvella/CConfig.h"
 
+#include <algorithm>
+
 #include "corvella/FileUtils.h"
 #include "corvella/Language.h"
 #include "platform/AutostartEntry.h"
@@ -14,19 +16,26 @@ constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\R
 
 CConfig::CConfig(const char* basePath) : m_strBasePath(basePath != nullptr ? basePath : "") {}
 
-CStr CConfig::SectionKey(const char* section) const {
-  if (section == nullptr || *section == '\0') return m_strBasePath;
-  return AddTrailingSlash(m_strBasePath) + section;
+std::string CConfig::SectionKey(const char* section) const {
+  // Written with backslashes, the registry's own separator, so that it takes the key as it is.
+  const char* base = m_strBasePath;
+  std::string key(base != nullptr ? base : "");
+  if (section != nullptr && *section != '\0') {
+    if (!key.empty() && key.back() != '/' && key.back() != '\\') key.push_back('\\');
+    key.append(section);
+  }
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
 }
 
 int CConfig::ValueExists(HKEY root, const char* section, const char* name) const {
-  return CallGuarded(0, [&] { return RegistryValueExists(root, SectionKey(section), name); });
+  return CallGuarded(0, [&] { return RegistryValueExists(root, SectionKey(section).c_str(), name); });
 }
 
 CStr CConfig::GetString(HKEY root, const char* section, const char* name) const {
   return CallGuarded(CStr(""), [&] {
     CStr value("");
-    if (RegistryGetString(root, SectionKey(section), name, &value) != 0) return CStr("");
+    if (RegistryGetString(root, SectionKey(section).c_str(), name, &value) != 0) return CStr("");
     return value;
   });
 }
@@ -34,24 +43,24 @@ CStr CConfig::GetString(HKEY root, const char* section, const char* name) const 
 std::uint32_t CConfig::GetDWORD(HKEY root, const char* section, const char* name) const {
   return CallGuarded(std::uint32_t{0}, [&] {
     std::uint32_t value = 0;
-    return RegistryGetDWORD(root, SectionKey(section), name, &value) == 0 ? value : 0u;
+    return RegistryGetDWORD(root, SectionKey(section).c_str(), name, &value) == 0 ? value : 0u;
   });
 }
 
 void CConfig::SetDWORD(HKEY root, const char* section, const char* name, std::uint32_t value) const {
-  CallGuardedVoid([&] { RegistrySetDWORD(root, SectionKey(section), name, value); });
+  CallGuardedVoid([&] { RegistrySetDWORD(root, SectionKey(section).c_str(), name, value); });
 }
 
 CVariant CConfig::GetVariant(HKEY root, const char* section, const char* name) const {
   return CallGuarded(CVariant(), [&] {
     CVariant value;
-    value.ReadFromRegistry(root, SectionKey(section), name);
+    value.ReadFromRegistry(root, SectionKey(section).c_str(), name);
     return value;
   });
 }
 
 void CConfig::SetVariant(HKEY root, const char* section, const char* name, CVariant value) const {
-  CallGuardedVoid([&] { value.WriteToRegistry(root, SectionKey(section), name); });
+  CallGuardedVoid([&] { value.WriteToRegistry(root, SectionKey(section).c_str(), name); });
 }
 
 std::uint32_t CConfig::GetDontShow(const char* name) const {
@@ -64,15 +73,15 @@ void CConfig::SetDontShow(const char* name, std::uint32_t value) const {
 
 void CConfig::ResetDontShow(const char* name) const {
   CallGuardedVoid([&] {
-    const CStr key = SectionKey(kDontShowSection);
+    const std::string key = SectionKey(kDontShowSection);
     if (name != nullptr && *name != '\0') {
-      RegistryDeleteValue(HKEY_CURRENT_USER, key, name);
+      RegistryDeleteValue(HKEY_CURRENT_USER, key.c_str(), name);
       return;
     }
     // The whole list first, so that deleting does not disturb the listing.
     CStrList names;
-    if (RegistryEnumValues(HKEY_CURRENT_USER, key, &names) != 0) return;
-    for (int i = 0; i < names.GetCount(); ++i) RegistryDeleteValue(HKEY_CURRENT_USER, key, names.GetAt(i));
+    if (RegistryEnumValues(HKEY_CURRENT_USER, key.c_str(), &names) != 0) return;
+    for (int i = 0; i < names.GetCount(); ++i) RegistryDeleteValue(HKEY_CURRENT_USER, key.c_str(), names.GetAt(i));
   });
 }
 
