@@ -99,8 +99,8 @@ TEST(RegistryImport, AcceptsTheFormsOfHandWrittenFiles) {
 }
 
 TEST(RegistryImport, BrokenLinesAreRefusedWithTheirLineNumber) {
-  const std::string tooLongKey = "[HKCU\\" + std::string(256, 'k') + "]";
-  const std::string tooLongName = "\"" + std::string(16384, 'n') + "\"=dword:1";
+  const std::string tooLongKey = std::string("[HKCU\\").append(256, 'k').append("]");
+  const std::string tooLongName = std::string("\"").append(16384, 'n').append("\"=dword:1");
   const struct {
     std::string line;
     const char* reason;
