@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -188,7 +187,11 @@ class CRegistryHive::Transaction {
 };
 
 CRegistryHive::CRegistryHive(std::string file, sqlite3* db, bool writable)
-    : m_file(std::move(file)), m_writable(writable), m_opener(::getpid()), m_db(db) {}
+    : m_file(std::move(file)),
+      m_writable(writable),
+      m_opener(::getpid()),
+      m_db(db),
+      m_cache(kMaxCachedValues, kMaxCachedBytes) {}
 
 CRegistryHive::~CRegistryHive() {
   for (auto& statement : m_statements) statement.reset();
@@ -447,9 +450,7 @@ void CRegistryHive::MapWalIndex() {
 }
 
 void CRegistryHive::ForgetCachedValues() {
-  m_cache.clear();
-  m_cacheByName.clear();
-  m_cacheBytes = 0;
+  m_cache.Clear();
   m_cacheStampValid = false;
   m_lastChange = -1;
 }
@@ -471,37 +472,18 @@ bool CRegistryHive::ForgetChangedValues() {
       continue;
     }
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-    ForgetValue(sqlite3_column_int64(statement, 1),
-                LoweredAscii(std::string_view(name != nullptr ? name : "",
+    m_cache.Forget(sqlite3_column_int64(statement, 1),
+                   LoweredAscii(std::string_view(name != nullptr ? name : "",
                                               static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)))));
     m_lastChange = seq;
   }
   return rc == SQLITE_DONE && !first;
 }
 
-void CRegistryHive::ForgetValue(std::int64_t key, std::string_view loweredName) {
-  const auto named = m_cacheByName.find(loweredName);
-  if (named == m_cacheByName.end()) return;
-  std::vector<std::string>& cacheKeys = named->second;
-  for (std::size_t i = 0; i < cacheKeys.size();) {
-    const auto found = m_cache.find(cacheKeys[i]);
-    // A value that was missing may now exist under any key of that name.
-    if (found != m_cache.end() && (found->second.result == Result::NotFound || found->second.key == key)) {
-      m_cacheBytes -= found->first.size() + found->second.value.data.size();
-      m_cache.erase(found);
-      cacheKeys[i] = std::move(cacheKeys.back());
-      cacheKeys.pop_back();
-    } else {
-      ++i;
-    }
-  }
-  if (cacheKeys.empty()) m_cacheByName.erase(named);
-}
-
 bool CRegistryHive::ForgetRingChanges(const ChangeStamp& stamp) {
   if (!m_ring || !m_ring->IsOpen()) return false;
   return m_ring->Follow(StampDigest(m_cacheStamp.data(), m_cacheStamp.size()), StampDigest(stamp.data(), stamp.size()),
-                        [this](std::int64_t key, std::string_view loweredName) { ForgetValue(key, loweredName); });
+                        [this](std::int64_t key, std::string_view loweredName) { m_cache.Forget(key, loweredName); });
 }
 
 bool CRegistryHive::StartCaching(const ChangeStamp& stamp) {
@@ -534,23 +516,12 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
       stable = StartCaching(stamp);
     }
   }
-  std::string& cacheKey = m_lookupKey;
-  if (stable) {
-    cacheKey.resize(sizeof tree + path.size() + 1 + name.size());
-    char* out = cacheKey.data();
-    std::memcpy(out, &tree, sizeof tree);
-    out = std::transform(path.begin(), path.end(), out + sizeof tree, LowerAscii);
-    *out++ = '\0';
-    std::transform(name.begin(), name.end(), out, LowerAscii);
-    const auto found = m_cache.find(std::string_view(cacheKey));
-    if (found != m_cache.end()) {
-      if (found->second.result == Result::Ok) {
-        value->type = found->second.value.type;
-        if (withData) value->data = found->second.value.data;
-        else value->data.clear();
-      }
-      return found->second.result;
-    }
+  if (CHiveValueCache::Found held; stable && m_cache.Find(tree, path, name, &held)) {
+    if (!held.exists) return Result::NotFound;
+    value->type = held.type;
+    if (withData) value->data.assign(held.data, held.data + held.size);
+    else value->data.clear();
+    return Result::Ok;
   }
 
   ++m_fileReads;
@@ -575,17 +546,9 @@ CRegistryHive::Result CRegistryHive::ReadValue(std::int64_t tree, std::string_vi
       value->data.assign(bytes, bytes + (bytes != nullptr ? size : 0));
     }
   }
-  if (stable && value->data.size() <= kMaxCachedValueBytes) {
-    const std::size_t bytes = cacheKey.size() + value->data.size();
-    if (m_cache.size() >= kMaxCachedValues || m_cacheBytes + bytes > kMaxCachedBytes) {
-      m_cache.clear();
-      m_cacheByName.clear();
-      m_cacheBytes = 0;
-    }
-    m_cacheBytes += bytes;
-    const auto stored = m_cache.emplace(cacheKey, CachedValue{result, *value, key});
-    if (stored.second) m_cacheByName[LoweredAscii(name)].push_back(stored.first->first);
-  }
+  if (stable && value->data.size() <= kMaxCachedValueBytes)
+    m_cache.Store(tree, path, name, result == Result::Ok, result == Result::Ok ? value->type : 0, value->data.data(),
+                  value->data.size(), key);
   if (!withData) value->data.clear();
   return result;
 }

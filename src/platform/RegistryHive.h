@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "platform/CHiveChangeRing.h"
+#include "platform/CHiveValueCache.h"
 
 class CRegistryHive {
  public:
@@ -119,11 +119,6 @@ class CRegistryHive {
   // The header of SQLite's wal-index: it changes with every committed transaction.
   static constexpr std::size_t kWalHeaderBytes = 48;
   using ChangeStamp = std::array<unsigned char, kWalHeaderBytes>;
-  struct CachedValue {
-    Result result;
-    Value value;
-    std::int64_t key;  // id of the value's key; 0 for a value that was missing
-  };
 
   CRegistryHive(std::string file, sqlite3* db, bool writable);
   bool Configure(const OpenOptions& options, std::string* error);
@@ -163,7 +158,6 @@ class CRegistryHive {
   // Forgets the values the ring names on the way from the stamp of the values in memory to
   // stamp; false when the ring does not know the whole way.
   bool ForgetRingChanges(const ChangeStamp& stamp);
-  void ForgetValue(std::int64_t key, std::string_view loweredName);
   // Empties the memory and starts it afresh at the stamp and the newest note; false when the
   // notes cannot be read (nothing is then kept).
   bool StartCaching(const ChangeStamp& stamp);
@@ -176,21 +170,10 @@ class CRegistryHive {
   std::unique_ptr<sqlite3, DatabaseCloser> m_db;
   const volatile unsigned char* m_walIndex = nullptr;
   bool m_walIndexTried = false;
-  // Looks up a std::string key by a view of its text, without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  template <typename T>
-  using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
-  TextMap<CachedValue> m_cache;  // by tree, path and name (ASCII lowered)
-  // The keys of m_cache by the value's name (ASCII lowered), to find what a note names.
-  TextMap<std::vector<std::string>> m_cacheByName;
-  std::string m_lookupKey;  // the key of the read in hand, kept to reuse its buffer
+  CHiveValueCache m_cache;  // the values read, while the stamp below is current
   bool m_hasChangeLog = false;
   std::int64_t m_lastChange = -1;  // the newest change note seen; -1 when none is known
   std::uint64_t m_fileReads = 0;
-  std::size_t m_cacheBytes = 0;                          // keys and data held in m_cache
   ChangeStamp m_cacheStamp{};
   bool m_cacheStampValid = false;
   std::unique_ptr<CHiveChangeRing> m_ring;  // writable hives only
