@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "corvella/CStr.h"
 #include "corvella/CVariant.h"
@@ -71,9 +70,5 @@ class CORVELLA_API CConfig {
   std::uint16_t GetLanguage() const;
 
  private:
-  // The key of a section: the base path, a slash and the section, or the base path alone for
-  // an empty section.
-  std::string SectionKey(const char* section) const;
-
   CStr m_strBasePath;
 };

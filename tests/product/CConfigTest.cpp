@@ -48,6 +48,14 @@ TEST(CConfig, SectionsLieBelowTheBasePath) {
   EXPECT_EQ(copy.ValueExists(HKEY_CURRENT_USER, nullptr, "Top"), 1);
   EXPECT_EQ(copy.ValueExists(HKEY_CURRENT_USER, "Update", "UpdateDate"), 0);  // other root
   EXPECT_EQ(Text(copy.GetBasePath()), kBase);
+
+  // A base path longer than keys usually are, and without a trailing separator.
+  const std::string longBase = std::string("Software/").append(200, 'b');
+  const CConfig longConfig(longBase.c_str());
+  longConfig.SetDWORD(HKEY_CURRENT_USER, "Section", "Long", 5);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, (longBase + "\\Section").c_str(), "Long", &value), 0u);
+  EXPECT_EQ(value, 5u);
+  EXPECT_EQ(longConfig.GetDWORD(HKEY_CURRENT_USER, "Section", "Long"), 5u);
 }
 
 TEST(CConfig, ReadsOfMissingOrMistypedValuesGiveTheEmptyValue) {
