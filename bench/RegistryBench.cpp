@@ -3,12 +3,12 @@
 // (each one a committed transaction) against QSettings setValue() followed by sync().
 //
 // Reads after a write by another connection: another process writes a different value of the
-// key through the library and answers; the read right after its answer is timed. The baseline
-// is QSettings value() timed at the same moment of the same round trip, in which the other
-// process writes nothing: both readers have just woken from waiting for the answer, and ours
-// also has to take in the write. The same read against value() in a hot loop is printed for
-// comparison, as are reads after a write of QSettings' own and after a write with SQLite
-// directly, which the library cannot see coming.
+// key through the library and answers; the read right after its answer is timed, against
+// QSettings value() in a hot loop. For comparison, QSettings value() is also timed at the same
+// moment of the same round trip (in which the other process writes nothing: both readers have
+// just woken from waiting for the answer, and ours also has to take in the write), right after
+// a write of QSettings' own, and ours after a write with SQLite directly, which the library
+// cannot see coming.
 //
 // Durability of the writes: QSettings::sync() writes a new file and flushes it to disk, so each
 // value survives a crash of the system. CConfig::SetDWORD commits to the hive's journal without
@@ -172,8 +172,8 @@ void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
 constexpr int kRoundsAfterOtherWrite = 3000;
 BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
-// The baseline of the read above: QSettings value() at the same moment of the same round trip,
-// in which the other process writes nothing.
+// For comparison: QSettings value() at the same moment of the same round trip, in which the
+// other process writes nothing.
 void BM_QSettingsValueAfterRoundTrip(benchmark::State& state) {
   Stores& stores = TheStores();
   OtherWriter writer(stores.folder);
@@ -337,21 +337,22 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"RegistryGetDWORD / QSettings value", "BM_RegistryGetDWORD", "BM_QSettingsValue", 10.0},
        {"CConfig::GetDWORD / QSettings value", "BM_CConfigGetDWORD", "BM_QSettingsValue", 10.0},
-       {"after another's write: GetDWORD / value", "BM_CConfigGetDWORDAfterOtherWrite",
-        "BM_QSettingsValueAfterRoundTrip", 10.0},
+       {"GetDWORD after another's write / value", "BM_CConfigGetDWORDAfterOtherWrite", "BM_QSettingsValue", 10.0},
        {"SetDWORD+flush / setValue+sync (both flushed)", "BM_CConfigSetDWORDFlushed", "BM_QSettingsSetValueSync", 1.0},
        {"SetDWORD / setValue+sync (ours not flushed)", "BM_CConfigSetDWORD", "BM_QSettingsSetValueSync", 1.0}},
       [](const RatioReporter& reporter) {
-        // For comparison only: the read right after the other's write against reads that meet
-        // no waiting at all (value() in a hot loop), and against QSettings right after a write
-        // of its own writer, which rewrites its whole file.
+        // For comparison only: the read right after the other's write against QSettings at the
+        // same moment of the round trip, and right after a write of its own writer, which
+        // rewrites its whole file.
         const double afterWrite = reporter.Time("BM_CConfigGetDWORDAfterOtherWrite");
-        if (afterWrite > 0 && reporter.Time("BM_QSettingsValue") > 0)
-          std::printf("%-44s %8.4fx  (no goal: value() in a loop, no waiting)\n",
-                      "GetDWORD after another's write / hot value", afterWrite / reporter.Time("BM_QSettingsValue"));
+        if (afterWrite > 0 && reporter.Time("BM_QSettingsValueAfterRoundTrip") > 0)
+          std::printf("%-44s %8.4fx  (no goal: value() just as woken, no write)\n",
+                      "GetDWORD after another's write / value then",
+                      afterWrite / reporter.Time("BM_QSettingsValueAfterRoundTrip"));
         if (afterWrite > 0 && reporter.Time("BM_QSettingsValueAfterOtherWrite") > 0)
           std::printf("%-44s %8.4fx  (no goal: both after the other's write)\n",
-                      "GetDWORD / value, both after a write", afterWrite / reporter.Time("BM_QSettingsValueAfterOtherWrite"));
+                      "GetDWORD / value, both after a write",
+                      afterWrite / reporter.Time("BM_QSettingsValueAfterOtherWrite"));
         // Outside the library's reach, so without a goal: for comparison only.
         if (reporter.Time("BM_QSettingsValue") > 0 && reporter.Time("BM_CConfigGetDWORDAfterForeignWrite") > 0)
           std::printf("%-44s %8.4fx  (no goal: the writer bypasses the library)\n",
