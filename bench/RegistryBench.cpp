@@ -172,25 +172,23 @@ void BM_CConfigGetDWORDAfterOtherWrite(benchmark::State& state) {
 constexpr int kRoundsAfterOtherWrite = 3000;
 BENCHMARK(BM_CConfigGetDWORDAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
-// For comparison: QSettings value() at the same moment of the same round trip, in which the
-// other process writes nothing.
-void BM_QSettingsValueAfterRoundTrip(benchmark::State& state) {
+// QSettings value() right after each round trip with the other process, which is told command.
+void TimeQSettingsValueAfter(benchmark::State& state, char command) {
   Stores& stores = TheStores();
   OtherWriter writer(stores.folder);
   TimeReadsAfterWrites(
-      state, [&] { return writer.Write('n'); }, [&](int i) { return stores.settings->value(stores.keys[i]).toUInt(); });
+      state, [&] { return writer.Write(command); }, [&](int i) { return stores.settings->value(stores.keys[i]).toUInt(); });
 }
+
+// For comparison: QSettings value() at the same moment of the same round trip, in which the
+// other process writes nothing.
+void BM_QSettingsValueAfterRoundTrip(benchmark::State& state) { TimeQSettingsValueAfter(state, 'n'); }
 BENCHMARK(BM_QSettingsValueAfterRoundTrip)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
 // For comparison: QSettings value() right after another process has written a different value
 // of the same file through QSettings. QSettings does not look at the file again until sync(),
 // so its answer comes from memory, but the writer has rewritten the whole file just before.
-void BM_QSettingsValueAfterOtherWrite(benchmark::State& state) {
-  Stores& stores = TheStores();
-  OtherWriter writer(stores.folder);
-  TimeReadsAfterWrites(
-      state, [&] { return writer.Write('q'); }, [&](int i) { return stores.settings->value(stores.keys[i]).toUInt(); });
-}
+void BM_QSettingsValueAfterOtherWrite(benchmark::State& state) { TimeQSettingsValueAfter(state, 'q'); }
 BENCHMARK(BM_QSettingsValueAfterOtherWrite)->UseManualTime()->Iterations(kRoundsAfterOtherWrite);
 
 // The same after a write by a program that uses SQLite directly rather than this library: the
