@@ -135,17 +135,13 @@ unsigned int RegistryGetString(HKEY root, const char* path, const char* name, CS
 unsigned int RegistryGetDWORD(HKEY root, const char* path, const char* name, std::uint32_t* value) {
   return CallGuarded(1u, [&]() -> unsigned int {
     if (value == nullptr) return 1;
-    // Kept by each thread, so that reading a number allocates nothing once it has been done;
-    // the room of a larger value read by mistake is given back.
-    thread_local CRegistryStore::Value read;
-    const bool found = Store().ReadValue(root, NativePath(path), View(name), &read) == Result::Ok;
-    const std::vector<unsigned char>& data = read.data;
-    const bool number = found && read.type == REG_DWORD && data.size() == 4;
-    if (number)
-      *value = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-               static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-    if (read.data.capacity() > 64) read.data = {};
-    return number ? 0u : 1u;
+    std::uint32_t type = 0;
+    std::vector<unsigned char> data;
+    if (!RegistryReadValue(root, path, name, &type, &data)) return 1;
+    if (type != REG_DWORD || data.size() != 4) return 1;
+    *value = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+             static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+    return 0;
   });
 }
 
