@@ -4,33 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "platform/AsciiCase.h"
+
 namespace {
 
 constexpr std::size_t kFirstSlots = 64;
 // Blocks start on a cache line, so that a value with a key of usual length (a block of up to
 // 128 bytes) spans two lines, which the processor fetches together.
 constexpr std::align_val_t kBlockAlignment{64};
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::uint64_t HashBytes(std::string_view text) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-    hash ^= hash >> 32;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, text.data() + i, text.size() - i);
-  hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ULL;
-  // Every bit of the key reaches the low bits, which choose the slot.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdULL;
-  hash ^= hash >> 33;
-  return hash;
-}
 
 }  // namespace
 
@@ -62,7 +43,7 @@ std::uint64_t CHiveValueCache::MakeKey(std::int64_t tree, std::string_view path,
   out = std::transform(path.begin(), path.end(), out + sizeof tree, LowerAscii);
   *out++ = '\0';
   std::transform(name.begin(), name.end(), out, LowerAscii);
-  return HashBytes(m_key);
+  return std::hash<std::string_view>{}(m_key);
 }
 
 std::size_t CHiveValueCache::Probe(std::uint64_t hash) const {

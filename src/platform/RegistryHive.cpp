@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -111,8 +112,6 @@ class StatementUse {
   sqlite3_stmt* m_statement;
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // A null pointer would bind SQL NULL instead of the empty text.
   return sqlite3_bind_text(statement, index, text.data() != nullptr ? text.data() : "", static_cast<int>(text.size()),
@@ -120,12 +119,6 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }
 
 bool ExecuteScript(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-std::string LoweredAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = LowerAscii(c);
-  return lowered;
-}
 
 // A digest of a wal-index header, for the change ring. The header holds its own checksum and
 // the journal's random salts, so equal digests mean the same commit.
@@ -472,9 +465,9 @@ bool CRegistryHive::ForgetChangedValues() {
       continue;
     }
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-    m_cache.Forget(sqlite3_column_int64(statement, 1),
-                   LoweredAscii(std::string_view(name != nullptr ? name : "",
-                                              static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)))));
+    const std::string_view noted(name != nullptr ? name : "",
+                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)));
+    m_cache.Forget(sqlite3_column_int64(statement, 1), LoweredAscii(noted));
     m_lastChange = seq;
   }
   return rc == SQLITE_DONE && !first;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
 // An open key: where it is and what it was opened for. Handles are only ever compared and
@@ -45,14 +46,6 @@ const RootRow* FindRoot(HKEY root) {
   for (const auto& row : kRoots)
     if (value == row.value) return &row;
   return nullptr;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = LowerAscii(c);
-  return result;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -335,7 +328,7 @@ CRegistryStore::Result CRegistryStore::MergeLists(HKEY root, std::string_view pa
     found = true;
     // The overlay comes first: a name it has hides the machine hive's name.
     for (std::string& name : part)
-      if (seen.insert(Lowered(name)).second) names->push_back(std::move(name));
+      if (seen.insert(LoweredAscii(name)).second) names->push_back(std::move(name));
     return Result::NotFound;
   });
   if (!found) return result;
